@@ -1,0 +1,106 @@
+// Status changes must leave the process's handle tables where they found them. The quick test
+// follows the status pictures' handles; the soak runs past the size of Wine's handle tables
+// (about 65,000 objects each; its GetGuiResources answers 0), so that even one object lost
+// per change uses a table up and new icons no longer load. A lost icon (three objects under
+// Wine) shows after about 22,000 changes. The soak takes about a minute under Wine, so it
+// runs only with TELVARION_SOAK=1.
+#include <doctest/doctest.h>
+#include "tests/inproc/PanelFixture.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr int kChanges = 70000;
+
+bool SoakRequested() {
+    const char* value = std::getenv("TELVARION_SOAK");
+    return value && std::string(value) == "1";
+}
+
+// Kept hidden from the start: under Wine, hiding a shown window without a window manager
+// stalls for about two seconds.
+bool StartHidden(PanelFixture& f) {
+    CreateDirectoryW((f.tree.AppData() + L"\\Telvarion").c_str(), nullptr);
+    CopyFileW(f.tree.InstallIni().c_str(), f.tree.UserIni().c_str(), FALSE);
+    WritePrivateProfileStringW(L"Device", L"bHideTelvarionDlg", L"1", f.tree.UserIni().c_str());
+    return f.Start() && f.panel->HideAtStart();
+}
+
+// Whether an icon handle still names an icon.
+bool Alive(HICON icon) {
+    ICONINFO info = {};
+    if (!icon || !GetIconInfo(icon, &info)) return false;
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return true;
+}
+
+HICON LastIcon(const SeamRecorder& seam) {
+    HICON icon = nullptr;
+    for (const TrayCall& call : seam.tray)
+        if (call.message == NIM_MODIFY && (call.uFlags & NIF_ICON)) icon = call.hIcon;
+    return icon;
+}
+
+}  // namespace
+
+TEST_CASE("status: a status picture is released once it is replaced, and with the tray icon") {
+    PanelFixture f;
+    REQUIRE(StartHidden(f));
+    f.seam.Clear();
+    SendMessageW(f.Hwnd(), WM_DEVLIB_SKYPE_ONLINE, 0, 0);
+    const HICON first = LastIcon(f.seam);
+    REQUIRE(first);
+    CHECK(Alive(first));
+
+    SendMessageW(f.Hwnd(), WM_DEVLIB_OFFHOOK, 0, 0);
+    const HICON second = LastIcon(f.seam);
+    REQUIRE(second);
+    CHECK(second != first);
+    CHECK_FALSE(Alive(first));
+    CHECK(Alive(second));
+
+    f.Command(ID_TRAY_EXIT);
+    CHECK(f.seam.CountTray(NIM_DELETE) == 1);
+    CHECK_FALSE(Alive(second));
+}
+
+TEST_CASE("status soak: tens of thousands of status changes lose no object" * doctest::skip(!SoakRequested())) {
+    PanelFixture f;
+    REQUIRE(StartHidden(f));
+    const HWND panel = f.Hwnd();
+    // The four reports that change the picture, in an order that changes it every time.
+    const UINT reports[] = {WM_DEVLIB_SKYPE_ONLINE, WM_DEVLIB_OFFHOOK, WM_DEVLIB_SKYPE_OFFLINE, WM_DEVLIB_ONHOOK};
+
+    int nullIcons = 0, changes = 0, firstNull = -1;
+    f.seam.Clear();
+    const DWORD start = GetTickCount();
+    for (int i = 0; i < kChanges; ++i) {
+        SendMessageW(panel, reports[i % 4], 0, 0);
+        // Count and forget what the shell was told, so the recorder stays small.
+        if (f.seam.tray.size() >= 1000 || i == kChanges - 1) {
+            for (const TrayCall& call : f.seam.tray)
+                if (call.message == NIM_MODIFY && (call.uFlags & NIF_ICON)) {
+                    ++changes;
+                    if (!call.hIcon && !nullIcons++) firstNull = changes;
+                }
+            f.seam.Clear();
+        }
+    }
+    MESSAGE(kChanges, " status changes in ", GetTickCount() - start, " ms");
+
+    CHECK(changes == kChanges);
+    CAPTURE(firstNull);
+    CHECK(nullIcons == 0);
+    // The tables still have room for new objects of both kinds.
+    const std::wstring file = f.tree.Dir() + L"\\Resource\\SKYPEOK_IDLE.ico";
+    HICON icon = static_cast<HICON>(LoadImageW(nullptr, file.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+    CHECK(icon != nullptr);
+    if (icon) DestroyIcon(icon);
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    CHECK(GetObjectType(brush) == static_cast<DWORD>(OBJ_BRUSH));
+    if (brush) DeleteObject(brush);
+    f.Command(ID_TRAY_EXIT);
+}
