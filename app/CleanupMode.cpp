@@ -1,7 +1,8 @@
 #include "app/CleanupMode.h"
-#include "app/Configuration.h"
+#include "config/Configuration.h"
 #include "app/SingleInstance.h"
 #include "diag/DebugTrace.h"
+#include "framework/Handles.h"
 #include "framework/Text.h"
 #include "platform/Platform.h"
 
@@ -39,14 +40,13 @@ void RunCleanupMode(const wchar_t* windowTitle) {
 
     wchar_t pattern[kPathUnits];
     WIN32_FIND_DATAW entry;
-    HANDLE find = INVALID_HANDLE_VALUE;
+    UniqueFindHandle find;
     if (got < kPathUnits && FormatText(pattern, kPathUnits, L"%s\\VirtualStore\\*.*", localAppData))
-        find = FindFirstFileW(pattern, &entry);
-    if (find != INVALID_HANDLE_VALUE) {
+        find.Reset(FindFirstFileW(pattern, &entry));
+    if (find) {
         do {
             if (wcsstr(entry.cFileName, L"Program")) DeleteVirtualisedCopy(localAppData, entry.cFileName, folder);
-        } while (FindNextFileW(find, &entry));
-        FindClose(find);
+        } while (FindNextFileW(find.Get(), &entry));
     }
 
     if (running) PostMessageW(running, WM_QUIT, 0, 0);

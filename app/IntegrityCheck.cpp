@@ -1,10 +1,12 @@
 #include "app/IntegrityCheck.h"
-#include "app/Configuration.h"
+#include "config/Configuration.h"
 #include "core/Checksum.h"
 #include "core/HexNumber.h"
 #include "core/IntegrityText.h"
 #include "diag/DebugTrace.h"
+#include "config/ProgramPath.h"
 #include "framework/Application.h"
+#include "framework/Handles.h"
 #include "framework/Text.h"
 #include "platform/Platform.h"
 
@@ -31,14 +33,13 @@ uint32_t ReadExpected(const wchar_t* key) {
 // that from being taken for a missing file; the bytes still decide.
 bool ReadPicture(std::vector<unsigned char>& bytes) {
     wchar_t path[kTextUnits];
-    if (!FormatText(path, kTextUnits, L"%s\\Resource\\%s", GetModuleDir().text, L"bk.bmp")) return false;
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (!ProgramFile(path, L"Resource", L"bk.bmp")) return false;
+    const UniqueFileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
     bytes.assign(checksum::kFileBufferSize, 0);
     DWORD got = 0;
-    if (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) got = 0;
-    CloseHandle(file);
+    if (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) got = 0;
     bytes.resize(got);
     return true;
 }

@@ -1,23 +1,20 @@
 #include "app/SingleInstance.h"
-#include "app/TelvarionApp.h"
-#include "app/Configuration.h"
 #include "framework/Text.h"
-
-HANDLE hInstanceMutex = nullptr;
-HANDLE hProgramMutex = nullptr;
 
 namespace {
 const wchar_t kProgramMutex[] = L"Telvarion3.0";
-
-// Creates the named mutex, initially owned; true when it existed before. A failed call that
-// is not about an existing mutex counts as finding nobody.
-bool CreateAndTest(const wchar_t* name) {
-    hInstanceMutex = CreateMutexW(nullptr, TRUE, name);
-    return GetLastError() == ERROR_ALREADY_EXISTS;
-}
 }  // namespace
 
-bool AnotherInstanceRuns() {
+bool CSingleInstance::CreateAndTest(const wchar_t* name) {
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, name);
+    const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+    UniqueKernelHandle& slot = m_created[m_created[0] ? 1 : 0];
+    slot.Reset(mutex);
+    m_instanceMutex = mutex;
+    return existed;
+}
+
+bool CSingleInstance::AnotherInstanceRuns() {
     if (CreateAndTest(kProgramMutex)) return true;
 
     wchar_t user[kTextUnits] = L"";
@@ -27,8 +24,14 @@ bool AnotherInstanceRuns() {
     FormatText(perUser, kTextUnits + 16, L"%s%s", user, L"-Telvarion3.0");
     if (CreateAndTest(perUser)) return true;
 
-    hProgramMutex = CreateMutexW(nullptr, TRUE, kProgramMutex);
+    m_programMutex.Reset(CreateMutexW(nullptr, TRUE, kProgramMutex));
     return false;
+}
+
+void CSingleInstance::Release() {
+    if (!m_instanceMutex) return;
+    ReleaseMutex(m_instanceMutex);
+    ReleaseMutex(m_programMutex.Get());
 }
 
 HWND FindRunningPanel(const wchar_t* title) {

@@ -1,9 +1,8 @@
 #include "app/TelvarionApp.h"
 #include "app/CleanupMode.h"
-#include "app/Configuration.h"
 #include "app/DeviceLibraryLoader.h"
 #include "app/IntegrityCheck.h"
-#include "app/SingleInstance.h"
+#include "config/Configuration.h"
 #include "device/TelvarionDlg.h"
 #include "i18n/LanguageManager.h"
 #include "platform/Platform.h"
@@ -11,6 +10,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 #include <cwchar>
+#include <memory>
 
 BOOL CTelvarionApp::InitInstance() {
     CoInitialize(nullptr);
@@ -28,42 +28,34 @@ BOOL CTelvarionApp::InitInstance() {
         return FALSE;
     }
 
-    if (AnotherInstanceRuns() && !wcsstr(commandLine, L"W4N")) {
+    if (m_instance.AnotherInstanceRuns() && !wcsstr(commandLine, L"W4N")) {
         ActivateRunningPanel(title);
         return FALSE;
     }
 
     if (!CheckResourceIntegrity()) return FALSE;
 
-    CTelvarionDlg* panel = new CTelvarionDlg();
+    auto panel = std::make_unique<CTelvarionDlg>();
     HMODULE library = LoadDeviceLibrary();
     if (!library) {
         Platform().MessageBox(nullptr, L"Load Telvarion.dll Failed", AppName(), MB_OK);
-        delete panel;
         return FALSE;
     }
     panel->SetLibraryModule(library);
-    m_pMainWnd = panel;
+    m_pMainWnd = panel.get();
 
     CLanguageManager* languages = CLanguageManager::Instance();
     if (languages) languages->InstallHook();
 
     panel->DoModal();
 
-    if (languages) {
-        UnhookWindowsHookEx(languages->HookHandle());
-        languages->ClearHookHandle();
-    }
+    if (languages) languages->RemoveHook();
     m_pMainWnd = nullptr;
-    delete panel;
     return FALSE;
 }
 
 int CTelvarionApp::ExitInstance() {
-    if (hInstanceMutex) {
-        ReleaseMutex(hInstanceMutex);
-        ReleaseMutex(hProgramMutex);
-    }
+    m_instance.Release();
     CoUninitialize();
     return CApplication::ExitInstance();
 }

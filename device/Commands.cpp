@@ -1,7 +1,8 @@
 // The tray menu's commands, the end of the user's session, close and destroy, and the
 // program's one way of ending.
 #include "device/TelvarionDlg.h"
-#include "app/Configuration.h"
+#include "config/Configuration.h"
+#include "config/ProgramPath.h"
 #include "diag/DebugTrace.h"
 #include "framework/Text.h"
 #include "i18n/LanguageSelection.h"
@@ -45,7 +46,7 @@ void CTelvarionDlg::OpenAboutBox() {
     if (m_aboutOpen) return;
     m_aboutOpen = 1;
     {
-        CAboutDlg about(m_hWnd, g_wDeviceVersion);
+        CAboutDlg about(m_hWnd, g_wDeviceVersion, m_languages);
         about.DoModal();
     }
     m_aboutOpen = 0;
@@ -67,7 +68,7 @@ void CTelvarionDlg::QuitApplication(bool launchSibling) {
         // Directory and name are joined without a separator; a joined path that does not fit
         // is not launched at all, since a cut path could start another program.
         wchar_t path[kTextUnits];
-        if (FormatText(path, kTextUnits, L"%s%s", GetModuleDir().text, name)) {
+        if (ProgramPath(path, name)) {
             Platform().ShellExecute(m_hWnd, L"open", path, L"Q7R", nullptr, SW_SHOWDEFAULT);
             Platform().OutputDebugString(path);
             Platform().OutputDebugString(L"Run Kelvorshunt.exe");
@@ -95,7 +96,7 @@ LRESULT CTelvarionDlg::OnClose(WPARAM, LPARAM) {
 
 LRESULT CTelvarionDlg::OnDestroy(WPARAM, LPARAM) {
     const LRESULT result = Default();
-    KillTimer(m_hWnd, kTimerPollVolumes);
+    m_volumes.Stop();
     m_library.Free();
     m_trayIcon.Remove();
     return result;

@@ -13,19 +13,19 @@ Fn Lookup(HMODULE module, LPCSTR name) {
 CDeviceLibrary::~CDeviceLibrary() { Free(); }
 
 void CDeviceLibrary::Attach(HMODULE module) {
-    m_module = module;
+    m_module.Reset(module);
     m_getVolumes = Lookup<GetVolumesFn>(module, MAKEINTRESOURCEA(TELVARION_GETVOLUMES_ORDINAL));
     m_setVolumes = Lookup<SetVolumesFn>(module, MAKEINTRESOURCEA(TELVARION_SETVOLUMES_ORDINAL));
 }
 
 HWND CDeviceLibrary::Install(HWND panel) {
-    auto install = Lookup<InstallTelvarionFn>(m_module, TELVARION_INSTALL_NAME);
+    auto install = Lookup<InstallTelvarionFn>(m_module.Get(), TELVARION_INSTALL_NAME);
     m_window = install ? install(panel) : nullptr;
     return m_window;
 }
 
 void CDeviceLibrary::Uninstall() {
-    if (auto uninstall = Lookup<UninstallTelvarionFn>(m_module, TELVARION_UNINSTALL_NAME)) uninstall();
+    if (auto uninstall = Lookup<UninstallTelvarionFn>(m_module.Get(), TELVARION_UNINSTALL_NAME)) uninstall();
 }
 
 void CDeviceLibrary::GetVolumes(int* speaker, int* mic) const {
@@ -47,8 +47,7 @@ void CDeviceLibrary::SendLanguageFile(const wchar_t* path) const {
 }
 
 void CDeviceLibrary::Free() {
-    if (m_module) FreeLibrary(m_module);
-    m_module = nullptr;
+    m_module.Reset();
     m_getVolumes = nullptr;
     m_setVolumes = nullptr;
 }

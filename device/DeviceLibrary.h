@@ -2,6 +2,7 @@
 // operations bound by ordinal as soon as the module is handed over, and the library's window.
 #pragma once
 #include "device/DeviceLibraryContract.h"
+#include "framework/Handles.h"
 
 class CDeviceLibrary {
 public:
@@ -10,9 +11,10 @@ public:
     CDeviceLibrary(const CDeviceLibrary&) = delete;
     CDeviceLibrary& operator=(const CDeviceLibrary&) = delete;
 
-    // Takes the loaded module and binds ordinals 5 and 6 through it.
+    // Takes the loaded module and binds ordinals 5 and 6 through it; a module held before is
+    // freed.
     void Attach(HMODULE module);
-    HMODULE Module() const { return m_module; }
+    HMODULE Module() const { return m_module.Get(); }
     HWND Window() const { return m_window; }
 
     // Looks InstallTelvarion up by name and starts the library with `panel`; returns its window.
@@ -29,7 +31,7 @@ public:
     void Free();
 
 private:
-    HMODULE m_module = nullptr;
+    UniqueModule m_module;
     HWND m_window = nullptr;
     GetVolumesFn m_getVolumes = nullptr;
     SetVolumesFn m_setVolumes = nullptr;

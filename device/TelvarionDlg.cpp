@@ -1,8 +1,10 @@
 #include "device/TelvarionDlg.h"
-#include "app/Configuration.h"
+#include "config/Configuration.h"
+#include "config/ProgramPath.h"
 #include "device/DeviceStatus.h"
 #include "framework/Application.h"
 #include "framework/Text.h"
+#include "i18n/LanguageManager.h"
 #include "i18n/LanguageSelection.h"
 #include "ids.h"
 #include "platform/Platform.h"
@@ -23,7 +25,9 @@ UINT TaskbarCreatedMessage() {
 
 CTelvarionDlg::CTelvarionDlg()
     : CDialog(IDD_TELVARION_DIALOG, nullptr),
-      m_hIcon(LoadIconW(AppInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME))) {}
+      m_volumes(*this, m_library),
+      m_hIcon(LoadIconW(AppInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME))),
+      m_languages(CLanguageManager::Instance()) {}
 
 const MessageMapEntry* CTelvarionDlg::GetMessageMap() const {
     static const MessageMapEntry map[] = {
@@ -53,8 +57,7 @@ const MessageMapEntry* CTelvarionDlg::GetMessageMap() const {
 }
 
 void CTelvarionDlg::DoDataExchange(CDataExchange& dx) {
-    DDX_Control(dx, IDC_SLIDER_SPEAKER, m_speakerSlider);
-    DDX_Control(dx, IDC_SLIDER_MIC, m_micSlider);
+    m_volumes.BindSliders(dx);
 }
 
 BOOL CTelvarionDlg::OnInitDialog() {
@@ -68,10 +71,11 @@ BOOL CTelvarionDlg::OnInitDialog() {
     ReadAppString(L"SWText", title);
     SetWindowTextW(m_hWnd, title);
 
-    m_look.Apply(m_hWnd, m_speakerSlider, m_micSlider);
+    m_look.Apply(m_hWnd, m_volumes.SpeakerSlider(), m_volumes.MicSlider());
 
     wchar_t tooltip[kTextUnits] = L"";
     ReadIniString(szUserIniPath, szAppSection, L"Software", L"", tooltip, kTextUnits);
+    m_trayIcon.SetLanguageManager(m_languages);
     if (!m_trayIcon.Create(this, WM_TRAYICON_NOTIFY, tooltip, m_hIcon, IDR_TRAYMENU)) return TRUE;
 
     wchar_t hide[kTextUnits] = L"";
@@ -88,10 +92,7 @@ BOOL CTelvarionDlg::OnInitDialog() {
         Platform().MessageBox(m_hWnd, L"InstallTelvarion Failed", AfxGetApp() ? AfxGetApp()->AppName() : L"", MB_OK);
     m_library.SendLanguageFile(g_szLanguagePath);
 
-    m_speakerSlider.SetRange(0, 100, FALSE);
-    m_micSlider.SetRange(0, 100, FALSE);
-    m_speakerSlider.SetPos(50);
-    m_micSlider.SetPos(50);
+    m_volumes.SetUpSliders();
 
     UpdateStatusIcon();
     return TRUE;
@@ -101,9 +102,8 @@ void CTelvarionDlg::UpdateStatusIcon() {
     const StatusPresentation status = PresentStatus(m_skypeOnline, m_devicePresent, m_offHook);
 
     // A path that does not fit names no file: the icon then shows empty rather than wrong.
-    wchar_t path[kTextUnits] = L"";
-    if (!FormatText(path, kTextUnits, L"%s\\Resource\\", GetModuleDir().text) || !AppendText(path, status.iconFile))
-        path[0] = L'\0';
+    wchar_t path[kTextUnits];
+    ProgramFile(path, L"Resource", status.iconFile);
 
     wchar_t tooltip[kTextUnits] = L"";
     ReadIniIfExists(g_szLanguagePath, L"Tooltip", status.tooltipKey, tooltip);
@@ -113,10 +113,8 @@ void CTelvarionDlg::UpdateStatusIcon() {
 }
 
 void CTelvarionDlg::HidePanel() {
-    if (HWND main = AfxGetMainHwnd()) {
-        ::ShowWindow(main, SW_HIDE);
-        UpdateWindow(main);
-    }
+    ShowWindow(SW_HIDE);
+    UpdateWindow(m_hWnd);
 }
 
 LRESULT CTelvarionDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
@@ -134,12 +132,10 @@ LRESULT CTelvarionDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         }
         m_devicePresent = 1;
         UpdateStatusIcon();
-        SetTimer(m_hWnd, kTimerApplyVolumes, 2000, nullptr);
+        m_volumes.DeviceArrived();
         break;
     case WM_DEVLIB_DEVICE_REMOVED:
-        KillTimer(m_hWnd, kTimerPollVolumes);
-        m_speakerSlider.EnableWindow(FALSE);
-        m_micSlider.EnableWindow(FALSE);
+        m_volumes.DeviceRemoved();
         m_devicePresent = 0;
         UpdateStatusIcon();
         break;
@@ -167,15 +163,20 @@ LRESULT CTelvarionDlg::OnTimer(WPARAM wp, LPARAM) {
         HidePanel();
         KillTimer(m_hWnd, wp);
         break;
-    case kTimerApplyVolumes:
-        ApplySavedVolumes();
-        break;
-    case kTimerPollVolumes:
-        PollVolumes();
-        break;
     default:
-        return Default();
+        if (!m_volumes.OnTimer(wp)) return Default();
+        break;
     }
+    return 0;
+}
+
+LRESULT CTelvarionDlg::OnSpeakerReleased(WPARAM, LPARAM) {
+    m_volumes.SliderReleased(true);
+    return 0;
+}
+
+LRESULT CTelvarionDlg::OnMicReleased(WPARAM, LPARAM) {
+    m_volumes.SliderReleased(false);
     return 0;
 }
 
@@ -193,7 +194,7 @@ LRESULT CTelvarionDlg::OnCtlColor(WPARAM, LPARAM lp) {
 }
 
 LRESULT CTelvarionDlg::OnLButtonDown(WPARAM wp, LPARAM lp) {
-    CPanelLook::LeftButtonDown(wp, lp);
+    if (CPanelLook::LeftButtonHides(wp, lp)) HidePanel();
     return Default();
 }
 
@@ -203,6 +204,6 @@ LRESULT CTelvarionDlg::OnSetCursor(WPARAM, LPARAM) {
 
 LRESULT CTelvarionDlg::OnWindowPosChanging(WPARAM, LPARAM lp) {
     if (!m_hideAtStart) return Default();
-    CPanelLook::HoldHidden(reinterpret_cast<WINDOWPOS*>(lp));
+    m_look.HoldHidden(reinterpret_cast<WINDOWPOS*>(lp));
     return 0;
 }

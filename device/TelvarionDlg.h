@@ -3,21 +3,15 @@
 // its two sliders in step, answers the tray menu's commands, and is the program's one way out.
 #pragma once
 #include "device/DeviceLibrary.h"
+#include "device/VolumeSync.h"
 #include "framework/Dialog.h"
 #include "tray/SystemIcon.h"
 #include "ui/PanelLook.h"
-#include "ui/SliderCtrl.h"
+
+class CLanguageManager;
 
 // The device version number of the last adapter reported; 0 until one arrives.
 extern WORD g_wDeviceVersion;
-
-// Timers of the panel window.
-enum PanelTimer : UINT_PTR {
-    kTimerHideAtStart = 3,
-    kTimerHide = 4,
-    kTimerApplyVolumes = 259,
-    kTimerPollVolumes = 260,
-};
 
 class CTelvarionDlg : public CDialog {
 public:
@@ -33,10 +27,10 @@ public:
     // the message loop.
     void QuitApplication(bool launchSibling);
     void OnTrayCommand(WPARAM wp, LPARAM lp);
-    void PollVolumes();
 
     // For tests and the tray: the state behind the tray icon.
     const CSystemIcon& TrayIcon() const { return m_trayIcon; }
+    CVolumeSync& Volumes() { return m_volumes; }
     HWND LibraryWindow() const { return m_library.Window(); }
     bool SkypeOnline() const { return m_skypeOnline != 0; }
     bool DevicePresent() const { return m_devicePresent != 0; }
@@ -56,8 +50,6 @@ protected:
 private:
     void OpenAboutBox();
     void OpenLink(const wchar_t* key);
-    void ApplySavedVolumes();
-    void SliderReleased(bool speaker);
 
     LRESULT OnSpeakerReleased(WPARAM, LPARAM);
     LRESULT OnMicReleased(WPARAM, LPARAM);
@@ -82,7 +74,7 @@ private:
     int m_hideAtStart = 0;
     CPanelLook m_look;  // the two slider brushes
     CSystemIcon m_trayIcon;
-    chSliderCtrl m_speakerSlider;
-    chSliderCtrl m_micSlider;
+    CVolumeSync m_volumes;  // the two sliders and the volume timers
     HICON m_hIcon;  // a shared resource icon: never destroyed
+    CLanguageManager* m_languages;  // the process's manager, handed to the tray menu and the about box
 };

@@ -1,8 +1,7 @@
-// The adapter's two volumes and the panel's sliders: saved volumes applied after an arrival,
-// the device polled every second, and a released slider sent and saved.
-#include "device/TelvarionDlg.h"
-#include "app/Configuration.h"
+#include "device/VolumeSync.h"
+#include "config/Configuration.h"
 #include "framework/Text.h"
+#include "ids.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -20,33 +19,65 @@ void DebugLine(const wchar_t* format, int speaker, int mic) {
 }
 }  // namespace
 
-void CTelvarionDlg::ApplySavedVolumes() {
-    KillTimer(m_hWnd, kTimerApplyVolumes);
+void CVolumeSync::BindSliders(CDataExchange& dx) {
+    DDX_Control(dx, IDC_SLIDER_SPEAKER, m_speaker);
+    DDX_Control(dx, IDC_SLIDER_MIC, m_mic);
+}
+
+void CVolumeSync::SetUpSliders() {
+    m_speaker.SetRange(0, 100, FALSE);
+    m_mic.SetRange(0, 100, FALSE);
+    m_speaker.SetPos(50);
+    m_mic.SetPos(50);
+}
+
+void CVolumeSync::DeviceArrived() { SetTimer(m_panel.GetSafeHwnd(), kTimerApplyVolumes, 2000, nullptr); }
+
+void CVolumeSync::DeviceRemoved() {
+    KillTimer(m_panel.GetSafeHwnd(), kTimerPollVolumes);
+    m_speaker.EnableWindow(FALSE);
+    m_mic.EnableWindow(FALSE);
+}
+
+void CVolumeSync::Stop() { KillTimer(m_panel.GetSafeHwnd(), kTimerPollVolumes); }
+
+bool CVolumeSync::OnTimer(UINT_PTR id) {
+    if (id == kTimerApplyVolumes)
+        ApplySavedVolumes();
+    else if (id == kTimerPollVolumes)
+        Poll();
+    else
+        return false;
+    return true;
+}
+
+void CVolumeSync::ApplySavedVolumes() {
+    KillTimer(m_panel.GetSafeHwnd(), kTimerApplyVolumes);
     const int speaker = SavedVolume(L"iSpkVolume");
     const int mic = SavedVolume(L"iMicVolume");
     m_library.SetVolumes(speaker, mic);
     DebugLine(L"Set : speak = %d, mic = %d", speaker, mic);
-    SetTimer(m_hWnd, kTimerPollVolumes, 1000, nullptr);
-    PollVolumes();
+    SetTimer(m_panel.GetSafeHwnd(), kTimerPollVolumes, 1000, nullptr);
+    Poll();
 }
 
-void CTelvarionDlg::PollVolumes() {
+void CVolumeSync::Poll() {
     // The user is moving a slider: leave both alone this time.
     const HWND capture = GetCapture();
-    if (capture && (capture == m_speakerSlider.GetSafeHwnd() || capture == m_micSlider.GetSafeHwnd())) return;
+    if (capture && (capture == m_speaker.GetSafeHwnd() || capture == m_mic.GetSafeHwnd())) return;
 
     int speaker = -1, mic = -1;
     m_library.GetVolumes(&speaker, &mic);
     DebugLine(L"Get speak = %d, mic = %d", speaker, mic);
 
-    m_speakerSlider.EnableWindow(speaker != -1);
-    m_micSlider.EnableWindow(mic != -1);
-    if (speaker != -1) m_speakerSlider.SetPos(speaker);
-    if (mic != -1) m_micSlider.SetPos(mic);
+    m_speaker.EnableWindow(speaker != -1);
+    m_mic.EnableWindow(mic != -1);
+    if (speaker != -1) m_speaker.SetPos(speaker);
+    if (mic != -1) m_mic.SetPos(mic);
 }
 
-void CTelvarionDlg::SliderReleased(bool speaker) {
-    const int position = (speaker ? m_speakerSlider : m_micSlider).GetPos();
+void CVolumeSync::SliderReleased(bool speaker) {
+    const int position = (speaker ? m_speaker : m_mic).GetPos();
     if (speaker)
         m_library.SetVolumes(position, -1);
     else
@@ -54,14 +85,4 @@ void CTelvarionDlg::SliderReleased(bool speaker) {
     wchar_t text[16];
     FormatText(text, 16, L"%d", position);
     WriteIniString(szUserIniPath, L"Device", speaker ? L"iSpkVolume" : L"iMicVolume", text);
-}
-
-LRESULT CTelvarionDlg::OnSpeakerReleased(WPARAM, LPARAM) {
-    SliderReleased(true);
-    return 0;
-}
-
-LRESULT CTelvarionDlg::OnMicReleased(WPARAM, LPARAM) {
-    SliderReleased(false);
-    return 0;
 }

@@ -1,6 +1,8 @@
 // The switchable debug trace: lines go to the debugger output while the per-user registry
 // value "SysLog" is nonzero. One object per process, built during static initialisation.
 #pragma once
+#include "framework/Handles.h"
+
 #include <windows.h>
 #include <cstdint>
 
@@ -35,8 +37,9 @@ private:
     void AttachInstanceRecord();
     void ReadSwitch();
 
-    HANDLE m_mapping = nullptr;
-    TraceInstanceRecord* m_record = nullptr;
+    UniqueKernelHandle m_mapping;
+    UniqueMappedView m_view;
+    TraceInstanceRecord* m_record = nullptr;  // the mapped view, while there is one
     BOOL m_enabled = FALSE;
     TraceSlotTable* m_slots = nullptr;  // only while this object owns the record
 };

@@ -45,6 +45,3 @@ CApplication* AfxGetApp() { return g_application; }
 
 HINSTANCE AppInstance() { return g_instance ? g_instance : GetModuleHandleW(nullptr); }
 
-HWND AfxGetMainHwnd() {
-    return g_application && g_application->m_pMainWnd ? g_application->m_pMainWnd->GetSafeHwnd() : nullptr;
-}

@@ -32,5 +32,3 @@ private:
 // The one application object of the process, or null before it is constructed.
 CApplication* AfxGetApp();
 HINSTANCE AppInstance();
-// The main window's handle, or null.
-HWND AfxGetMainHwnd();

@@ -6,13 +6,11 @@ class CWindow;
 
 class CDataExchange {
 public:
-    CDataExchange(HWND dialog, BOOL saveAndValidate) : m_dialog(dialog), m_saveAndValidate(saveAndValidate) {}
+    explicit CDataExchange(HWND dialog) : m_dialog(dialog) {}
     HWND Dialog() const { return m_dialog; }
-    BOOL SaveAndValidate() const { return m_saveAndValidate; }
 
 private:
     HWND m_dialog;
-    BOOL m_saveAndValidate;
 };
 
 // Subclasses control `id` of the dialog with `control`, once; later calls leave it bound.

@@ -34,14 +34,9 @@ void CDialog::EndDialog(INT_PTR result) {
         DestroyWindow(m_hWnd);
 }
 
-BOOL CDialog::UpdateData(BOOL saveAndValidate) {
-    CDataExchange dx(m_hWnd, saveAndValidate);
-    DoDataExchange(dx);
-    return TRUE;
-}
-
 BOOL CDialog::OnInitDialog() {
-    UpdateData(FALSE);
+    CDataExchange dx(m_hWnd);
+    DoDataExchange(dx);
     return TRUE;
 }
 

@@ -14,9 +14,9 @@ public:
     // Creates the dialog without a modal loop; the caller pumps messages.
     bool Create();
     void EndDialog(INT_PTR result);
-    BOOL UpdateData(BOOL saveAndValidate);
 
 protected:
+    // Binds the controls (DoDataExchange); returns TRUE to let the platform set the focus.
     virtual BOOL OnInitDialog();
     virtual void DoDataExchange(CDataExchange& dx);
     // Enter and Escape arrive as IDOK and IDCANCEL; both end the dialog unless overridden.

@@ -1,13 +1,16 @@
-// Owners for GDI and USER handles: each releases its handle exactly once, when replaced or
-// destroyed. A handle that is only referred to (a shared system icon, say) is never put in one.
+// Owners for handles: each releases its handle exactly once, when replaced or destroyed. A
+// handle that is only referred to (a shared system icon, say) is never put in one.
 #pragma once
 #include <windows.h>
 
-template <class H, BOOL (WINAPI* Release)(H)>
+// `Traits` names the handle type, the value that means "none" and the call that releases it.
+template <class Traits>
 class UniqueHandle {
 public:
+    using Handle = typename Traits::Handle;
+
     UniqueHandle() = default;
-    explicit UniqueHandle(H handle) : m_handle(handle) {}
+    explicit UniqueHandle(Handle handle) : m_handle(handle) {}
     ~UniqueHandle() { Reset(); }
     UniqueHandle(const UniqueHandle&) = delete;
     UniqueHandle& operator=(const UniqueHandle&) = delete;
@@ -17,34 +20,59 @@ public:
         return *this;
     }
 
-    H Get() const { return m_handle; }
-    explicit operator bool() const { return m_handle != nullptr; }
+    Handle Get() const { return m_handle; }
+    explicit operator bool() const { return m_handle != Traits::None(); }
     // Takes ownership of `handle`, releasing the one held before (unless it is the same).
-    void Reset(H handle = nullptr) {
-        if (m_handle && m_handle != handle) Release(m_handle);
+    void Reset(Handle handle = Traits::None()) {
+        if (m_handle != Traits::None() && m_handle != handle) Traits::Release(m_handle);
         m_handle = handle;
     }
-    H Detach() {
-        H handle = m_handle;
-        m_handle = nullptr;
+    Handle Detach() {
+        Handle handle = m_handle;
+        m_handle = Traits::None();
         return handle;
     }
 
 private:
-    H m_handle = nullptr;
+    Handle m_handle = Traits::None();
 };
 
-inline BOOL WINAPI DeleteGdiObject(HGDIOBJ object) { return DeleteObject(object); }
+// Traits for the common case: null means none, and one call releases.
+template <class H, class R, R(WINAPI* ReleaseFn)(H)>
+struct NullTraits {
+    using Handle = H;
+    static constexpr Handle None() { return nullptr; }
+    static void Release(Handle handle) { ReleaseFn(handle); }
+};
+
+// Find handles (and file handles) say "none" with INVALID_HANDLE_VALUE rather than null.
+template <BOOL(WINAPI* ReleaseFn)(HANDLE)>
+struct InvalidTraits {
+    using Handle = HANDLE;
+    static Handle None() { return INVALID_HANDLE_VALUE; }
+    static void Release(Handle handle) { ReleaseFn(handle); }
+};
+
 inline BOOL WINAPI DeleteBrush(HBRUSH brush) { return DeleteObject(brush); }
 inline BOOL WINAPI DeleteBitmap(HBITMAP bitmap) { return DeleteObject(bitmap); }
 inline BOOL WINAPI DeleteRegion(HRGN region) { return DeleteObject(region); }
+inline BOOL WINAPI UnmapView(void* view) { return UnmapViewOfFile(view); }
 
-using UniqueBrush = UniqueHandle<HBRUSH, DeleteBrush>;
-using UniqueBitmap = UniqueHandle<HBITMAP, DeleteBitmap>;
-using UniqueRegion = UniqueHandle<HRGN, DeleteRegion>;
-using UniqueIcon = UniqueHandle<HICON, DestroyIcon>;
-using UniqueMenu = UniqueHandle<HMENU, DestroyMenu>;
-using UniqueMemoryDC = UniqueHandle<HDC, DeleteDC>;
+// GDI and USER
+using UniqueBrush = UniqueHandle<NullTraits<HBRUSH, BOOL, DeleteBrush>>;
+using UniqueBitmap = UniqueHandle<NullTraits<HBITMAP, BOOL, DeleteBitmap>>;
+using UniqueRegion = UniqueHandle<NullTraits<HRGN, BOOL, DeleteRegion>>;
+using UniqueIcon = UniqueHandle<NullTraits<HICON, BOOL, DestroyIcon>>;
+using UniqueMenu = UniqueHandle<NullTraits<HMENU, BOOL, DestroyMenu>>;
+using UniqueMemoryDC = UniqueHandle<NullTraits<HDC, BOOL, DeleteDC>>;
+using UniqueHook = UniqueHandle<NullTraits<HHOOK, BOOL, UnhookWindowsHookEx>>;
+// Kernel and system
+using UniqueKernelHandle = UniqueHandle<NullTraits<HANDLE, BOOL, CloseHandle>>;  // mutexes, mappings
+using UniqueFileHandle = UniqueHandle<InvalidTraits<CloseHandle>>;
+using UniqueFindHandle = UniqueHandle<InvalidTraits<FindClose>>;
+using UniqueRegKey = UniqueHandle<NullTraits<HKEY, LONG, RegCloseKey>>;
+using UniqueMappedView = UniqueHandle<NullTraits<void*, BOOL, UnmapView>>;
+using UniqueModule = UniqueHandle<NullTraits<HMODULE, BOOL, FreeLibrary>>;
 
 // Selects an object into a device context for one scope and puts the previous one back.
 class SelectedObject {

@@ -78,14 +78,11 @@ LRESULT CALLBACK CWindow::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
     LRESULT result = self->WindowProc(msg, wp, lp);
     self->m_current = outer;
 
-    if (msg == WM_NCDESTROY) {
-        // The window is gone: detach, and let the object know it no longer has one.
-        if (self->m_hWnd == hwnd) {
-            RemovePropW(hwnd, kObjectProperty);
-            self->m_hWnd = nullptr;
-            self->m_previousProc = nullptr;
-        }
-        self->PostNcDestroy();
+    if (msg == WM_NCDESTROY && self->m_hWnd == hwnd) {
+        // The window is gone: detach, so the object knows it no longer has one.
+        RemovePropW(hwnd, kObjectProperty);
+        self->m_hWnd = nullptr;
+        self->m_previousProc = nullptr;
     }
     return result;
 }

@@ -59,8 +59,6 @@ protected:
     LRESULT Default();
     // The replaced window procedure, for any message.
     LRESULT DefWindowProc(UINT msg, WPARAM wp, LPARAM lp);
-    // Called after the window's last message; the handle is already cleared.
-    virtual void PostNcDestroy() {}
 
     HWND m_hWnd = nullptr;
 

@@ -32,28 +32,33 @@ HMENU TopLevelMenu(HWND hwnd) {
 
 void Invalidate(HWND hwnd) { RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE); }
 
-// The item's submenu and text length, read without a text buffer.
-bool QueryMenuItem(HMENU menu, int position, HMENU* submenu, UINT* length) {
+// The item's text: its length first, without a buffer, then the text itself.
+bool ReadMenuItemText(HMENU menu, int position, std::wstring* text) {
     MENUITEMINFOW info = {};
     info.cbSize = sizeof info;
     info.fMask = MIIM_SUBMENU | MIIM_STRING;
     if (!GetMenuItemInfoW(menu, position, TRUE, &info)) return false;
-    *submenu = info.hSubMenu;
-    *length = info.cch;
-    return true;
-}
-
-// The text itself, into a buffer one longer than the length the query gave.
-bool ReadMenuItemText(HMENU menu, int position, UINT length, std::wstring* text) {
-    text->assign(static_cast<size_t>(length) + 1, L'\0');
-    MENUITEMINFOW info = {};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_SUBMENU | MIIM_STRING;
+    text->assign(static_cast<size_t>(info.cch) + 1, L'\0');
     info.dwTypeData = &(*text)[0];
     info.cch = static_cast<UINT>(text->size());
     const bool read = GetMenuItemInfoW(menu, position, TRUE, &info) != FALSE;
     text->resize(read ? wcsnlen(text->c_str(), text->size()) : 0);
     return read;
+}
+
+// The one walk over a menu and its submenus, depth first and at most kMaxMenuDepth deep.
+// `enter(menu)` is called as each menu is reached and answers how many of its items to
+// visit; then each item's submenu is walked before `visit(menu, position, submenu)` handles
+// the item itself, so that a visit's lookup is used before any other lookup can replace it.
+template <class Enter, class Visit>
+void WalkMenu(HMENU menu, Enter&& enter, Visit&& visit, int depth = 0) {
+    if (depth > kMaxMenuDepth) return;
+    const int count = enter(menu);
+    for (int position = 0; position < count; ++position) {
+        HMENU submenu = GetSubMenu(menu, position);
+        if (submenu) WalkMenu(submenu, enter, visit, depth + 1);
+        visit(menu, position, submenu);
+    }
 }
 
 // `mask` is MIIM_STRING alone, or with MIIM_SUBMENU and the item's own submenu handed back.
@@ -95,8 +100,8 @@ bool CLanguageManager::InstallHook() {
     HMODULE module = nullptr;
     if (VirtualQuery(reinterpret_cast<const void*>(&CLanguageManager::CallWndHookProc), &region, sizeof region))
         module = static_cast<HMODULE>(region.AllocationBase);
-    m_hook = SetWindowsHookExW(WH_CALLWNDPROC, &CLanguageManager::CallWndHookProc, module, GetCurrentThreadId());
-    return m_hook != nullptr;
+    m_hook.Reset(SetWindowsHookExW(WH_CALLWNDPROC, &CLanguageManager::CallWndHookProc, module, GetCurrentThreadId()));
+    return static_cast<bool>(m_hook);
 }
 
 LRESULT CALLBACK CLanguageManager::CallWndHookProc(int code, WPARAM wp, LPARAM lp) {
@@ -109,7 +114,7 @@ LRESULT CALLBACK CLanguageManager::CallWndHookProc(int code, WPARAM wp, LPARAM l
         else if (sent->message == WM_DESTROY)
             self->ForgetWindow(sent->hwnd);
     }
-    return CallNextHookEx(self ? self->m_hook : nullptr, code, wp, lp);
+    return CallNextHookEx(self ? self->m_hook.Get() : nullptr, code, wp, lp);
 }
 
 const wchar_t* CLanguageManager::LookUpText(const wchar_t* section, const wchar_t* text) {
@@ -146,7 +151,7 @@ bool CLanguageManager::LoadLanguageFile(const wchar_t* path) {
         if (entry == m_windows.end()) continue;  // forgotten meanwhile
         const std::wstring untranslated = entry->text;
         ShowTranslatedText(hwnd, untranslated.c_str());
-        if (HMENU menu = TopLevelMenu(hwnd)) RetranslateMenu(menu, 0);
+        if (HMENU menu = TopLevelMenu(hwnd)) RetranslateMenu(menu);
     }
     return true;
 }
@@ -175,7 +180,7 @@ bool CLanguageManager::TranslateWindow(HWND hwnd) {
             ShowTranslatedText(hwnd, text.c_str());
         }
     }
-    if (HMENU menu = TopLevelMenu(hwnd)) RegisterMenu(menu, 0);
+    if (HMENU menu = TopLevelMenu(hwnd)) RegisterMenu(menu);
     return true;
 }
 
@@ -192,76 +197,78 @@ void CLanguageManager::ForgetWindow(HWND hwnd) {
     if (HMENU menu = TopLevelMenu(hwnd)) RestoreMenu(menu);
 }
 
-void CLanguageManager::RegisterMenu(HMENU menu, int depth) {
-    if (depth > kMaxMenuDepth) return;
-    const auto found = FindMenu(menu);
-    if (found != m_menus.end()) {
-        // A handle seen before names a menu whose texts are read afresh, so that the list
-        // index stays the item position.
-        found->texts.clear();
-    } else {
-        MakeRoomForOne(m_menus);
-        m_menus.push_back({menu, {}});
-    }
-    const int count = GetMenuItemCount(menu);
-    for (int p = 0; p < count; ++p) {
-        HMENU submenu = nullptr;
-        UINT length = 0;
-        const bool known = QueryMenuItem(menu, p, &submenu, &length);
-        // The submenu first: its lookups reuse the one lookup buffer.
-        if (known && submenu) RegisterMenu(submenu, depth + 1);
-        std::wstring text;
-        const bool readable = known && ReadMenuItemText(menu, p, length, &text);
-        // Registering the submenu may have moved the entries.
-        const auto entry = FindMenu(menu);
-        if (entry != m_menus.end()) entry->texts.push_back(text);
-        if (readable)
-            SetMenuItemText(menu, p, LookUpText(kMenuSection, text.c_str()), MIIM_SUBMENU | MIIM_STRING, submenu);
-    }
+void CLanguageManager::RegisterMenu(HMENU menu) {
+    WalkMenu(
+        menu,
+        [this](HMENU reached) {
+            const auto found = FindMenu(reached);
+            if (found != m_menus.end()) {
+                // A handle seen before names a menu whose texts are read afresh, so that the
+                // list index stays the item position.
+                found->texts.clear();
+            } else {
+                MakeRoomForOne(m_menus);
+                m_menus.push_back({reached, {}});
+            }
+            return GetMenuItemCount(reached);
+        },
+        [this](HMENU owner, int position, HMENU submenu) {
+            std::wstring text;
+            const bool readable = ReadMenuItemText(owner, position, &text);
+            // Registering the submenus may have moved the entries.
+            const auto entry = FindMenu(owner);
+            if (entry != m_menus.end()) entry->texts.push_back(text);
+            if (readable)
+                SetMenuItemText(owner, position, LookUpText(kMenuSection, text.c_str()), MIIM_SUBMENU | MIIM_STRING,
+                                submenu);
+        });
 }
 
-void CLanguageManager::RetranslateMenu(HMENU menu, int depth) {
-    if (depth > kMaxMenuDepth) return;
-    const auto entry = FindMenu(menu);
-    if (entry == m_menus.end()) return;
-    // Nothing below adds or removes entries, so `entry` stays valid.
-    for (size_t p = 0; p < entry->texts.size(); ++p) {
-        const int position = static_cast<int>(p);
-        SetMenuItemText(menu, position, LookUpText(kMenuSection, entry->texts[p].c_str()), MIIM_STRING, nullptr);
-        if (HMENU submenu = GetSubMenu(menu, position)) RetranslateMenu(submenu, depth + 1);
-    }
+void CLanguageManager::RetranslateMenu(HMENU menu) {
+    // Nothing below adds or removes entries; an unregistered menu is left alone.
+    WalkMenu(
+        menu,
+        [this](HMENU reached) {
+            const auto entry = FindMenu(reached);
+            return entry != m_menus.end() ? static_cast<int>(entry->texts.size()) : 0;
+        },
+        [this](HMENU owner, int position, HMENU) {
+            const auto entry = FindMenu(owner);
+            const wchar_t* text = entry->texts[static_cast<size_t>(position)].c_str();
+            SetMenuItemText(owner, position, LookUpText(kMenuSection, text), MIIM_STRING, nullptr);
+        });
 }
 
 void CLanguageManager::RestoreMenu(HMENU menu) {
-    const auto entry = FindMenu(menu);
-    if (entry == m_menus.end()) return;
-    // Removed before the walk, which also ends it should a menu contain itself.
-    const std::vector<std::wstring> texts = std::move(entry->texts);
-    m_menus.erase(entry);
-    for (size_t p = 0; p < texts.size(); ++p) {
-        const int position = static_cast<int>(p);
-        SetMenuItemText(menu, position, texts[p].c_str(), MIIM_STRING, nullptr);
-        if (HMENU submenu = GetSubMenu(menu, position)) RestoreMenu(submenu);
-    }
+    // Each menu leaves the registry as it is reached, which also ends the walk should a menu
+    // contain itself; its texts are kept here until its items are put back.
+    std::vector<MenuEntry> restored;
+    WalkMenu(
+        menu,
+        [this, &restored](HMENU reached) {
+            const auto entry = FindMenu(reached);
+            if (entry == m_menus.end()) return 0;
+            restored.push_back(std::move(*entry));
+            m_menus.erase(entry);
+            return static_cast<int>(restored.back().texts.size());
+        },
+        [&restored](HMENU owner, int position, HMENU) {
+            const auto entry =
+                std::find_if(restored.begin(), restored.end(), [owner](const MenuEntry& e) { return e.menu == owner; });
+            SetMenuItemText(owner, position, entry->texts[static_cast<size_t>(position)].c_str(), MIIM_STRING, nullptr);
+        });
 }
 
 bool CLanguageManager::TranslateMenu(HMENU menu) {
-    TranslateMenuItems(menu, 0);
+    WalkMenu(
+        menu, [](HMENU reached) { return GetMenuItemCount(reached); },
+        [this](HMENU owner, int position, HMENU submenu) {
+            std::wstring text;
+            if (!ReadMenuItemText(owner, position, &text)) return;
+            SetMenuItemText(owner, position, LookUpText(kMenuSection, text.c_str()), MIIM_SUBMENU | MIIM_STRING,
+                            submenu);
+        });
     return true;
-}
-
-void CLanguageManager::TranslateMenuItems(HMENU menu, int depth) {
-    if (depth > kMaxMenuDepth) return;
-    const int count = GetMenuItemCount(menu);
-    for (int p = 0; p < count; ++p) {
-        HMENU submenu = nullptr;
-        UINT length = 0;
-        if (!QueryMenuItem(menu, p, &submenu, &length)) continue;
-        if (submenu) TranslateMenuItems(submenu, depth + 1);
-        std::wstring text;
-        if (!ReadMenuItemText(menu, p, length, &text)) continue;
-        SetMenuItemText(menu, p, LookUpText(kMenuSection, text.c_str()), MIIM_SUBMENU | MIIM_STRING, submenu);
-    }
 }
 
 std::vector<HWND> CLanguageManager::RegisteredWindows() const {

@@ -3,6 +3,9 @@
 // in the language file, and it is remembered so that a later language switch, or the
 // window's destruction, can start again from it.
 #pragma once
+#include "framework/Handles.h"
+#include "framework/Text.h"
+
 #include <windows.h>
 
 #include <string>
@@ -20,9 +23,9 @@ public:
 
     // Hooks the window procedures of the calling thread; true when the hook is in place.
     bool InstallHook();
-    // The stored hook handle; start-up unhooks it itself and then clears it.
-    HHOOK HookHandle() const { return m_hook; }
-    void ClearHookHandle() { m_hook = nullptr; }
+    // Unhooks them again and forgets the handle; the manager's end does the same.
+    void RemoveHook() { m_hook.Reset(); }
+    HHOOK HookHandle() const { return m_hook.Get(); }
 
     // Makes `path` the current language file (relative paths against the current directory)
     // and re-translates every registered window and menu; false when the file does not exist.
@@ -44,8 +47,6 @@ public:
     size_t RegisteredMenuCount() const { return m_menus.size(); }
 
 private:
-    static constexpr size_t kTextUnits = 260;
-
     static LRESULT CALLBACK CallWndHookProc(int code, WPARAM wp, LPARAM lp);
 
     struct MenuEntry {
@@ -58,10 +59,9 @@ private:
     };
 
     bool SetCurrentFile(const wchar_t* path);
-    void RegisterMenu(HMENU menu, int depth);
-    void RetranslateMenu(HMENU menu, int depth);
+    void RegisterMenu(HMENU menu);
+    void RetranslateMenu(HMENU menu);
     void RestoreMenu(HMENU menu);
-    void TranslateMenuItems(HMENU menu, int depth);
     void ShowTranslatedText(HWND hwnd, const wchar_t* untranslated);
     std::vector<MenuEntry>::iterator FindMenu(HMENU menu);
     std::vector<WindowEntry>::iterator FindWindowEntry(HWND hwnd);
@@ -70,7 +70,7 @@ private:
     wchar_t m_lookup[kTextUnits] = L"";
     std::vector<MenuEntry> m_menus;      // in registration order
     std::vector<WindowEntry> m_windows;  // in registration order
-    HHOOK m_hook = nullptr;
+    UniqueHook m_hook;
 };
 
 // Formats a WindowText value the way the program shows it: "%%" stands for one percent sign

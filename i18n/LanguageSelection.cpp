@@ -1,10 +1,11 @@
 #include "i18n/LanguageSelection.h"
-#include "app/Configuration.h"
+#include "config/Configuration.h"
+#include "config/ProgramPath.h"
 #include "framework/Text.h"
 #include "i18n/LanguageManager.h"
 #include "platform/Platform.h"
 
-wchar_t g_szLanguagePath[260];
+wchar_t g_szLanguagePath[kTextUnits];
 
 namespace {
 
@@ -20,14 +21,12 @@ const DefaultFile kDefaults[] = {
     {0x13, L"Dutch.ini"},    {0x19, L"Russian.ini"}, {0x1D, L"Sweden.ini"},  {0x2A, L"Vietnamese.ini"},
 };
 
-bool ListPath(wchar_t* buffer) {
-    return FormatText(buffer, kTextUnits, L"%s\\%s\\%s", GetModuleDir().text, L"Language", L"LangType.ini");
-}
+bool ListPath(wchar_t (&buffer)[kTextUnits]) { return ProgramFile(buffer, L"Language", L"LangType.ini"); }
 
 // A path that does not fit keeps the current file rather than naming a cut one.
 bool SetLanguagePath(const wchar_t* fileName) {
-    wchar_t path[260];
-    if (!FormatText(path, 260, L"%s\\%s\\%s", GetModuleDir().text, L"Language", fileName)) return false;
+    wchar_t path[kTextUnits];
+    if (!ProgramFile(path, L"Language", fileName)) return false;
     CopyText(g_szLanguagePath, path);
     return true;
 }
@@ -48,10 +47,7 @@ const wchar_t* DefaultLanguageFile(LANGID language) {
 
 void SelectStartupLanguage() {
     const LANGID language = Platform().GetSystemDefaultLangID();
-    wchar_t path[260];
-    if (FormatText(path, 260, L"%s\\%s\\", GetModuleDir().text, L"Language") &&
-        AppendText(path, DefaultLanguageFile(language)))
-        CopyText(g_szLanguagePath, path);
+    SetLanguagePath(DefaultLanguageFile(language));
 
     wchar_t listPath[kTextUnits] = L"";
     const bool haveList = ListPath(listPath);

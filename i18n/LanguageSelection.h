@@ -1,10 +1,12 @@
 // Which language file the program uses: the user's saved choice when LangType.ini maps it to
 // a file, otherwise a default from the system language.
 #pragma once
+#include "framework/Text.h"
+
 #include <windows.h>
 
 // The full path of the current language file; empty until the start-up selection.
-extern wchar_t g_szLanguagePath[260];
+extern wchar_t g_szLanguagePath[kTextUnits];
 
 // The default file for a system LANGID, keyed by its low 8 bits.
 const wchar_t* DefaultLanguageFile(LANGID language);

@@ -12,5 +12,3 @@ PlatformCalls g_calls = kReal;
 }
 
 PlatformCalls& Platform() { return g_calls; }
-
-const PlatformCalls& RealPlatform() { return kReal; }

@@ -15,5 +15,3 @@ struct PlatformCalls {
 
 // The calls in force; the real Win32 functions unless a test replaced some of them.
 PlatformCalls& Platform();
-// The real Win32 functions, for a test that wants to restore or forward to them.
-const PlatformCalls& RealPlatform();

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+class CLanguageManager;
 class CWindow;
 
 class CSystemIcon : public CObject {
@@ -28,6 +29,9 @@ public:
     // ("TaskbarCreated"); does nothing while the icon is not shown.
     BOOL Restore();
 
+    // The manager that puts the tray menu into the current language; none leaves it as loaded.
+    void SetLanguageManager(CLanguageManager* languages) { m_languages = languages; }
+
     bool Shown() const { return m_shown != 0; }
     HWND Owner() const { return m_data.hWnd; }
     UINT Id() const { return m_data.uID; }
@@ -39,6 +43,7 @@ private:
     NOTIFYICONDATAW m_data;
     // An icon loaded from a file belongs to this object; the icon given to Create does not.
     UniqueIcon m_fileIcon;
+    CLanguageManager* m_languages = nullptr;  // referred to, not owned
 };
 
 // The record size the shell is told: the second version of the record, up to and including

@@ -1,7 +1,7 @@
 // The shell's mouse notifications on the tray icon: the right button's release opens the tray
-// menu, a left double click brings the panel up. The menu's outcome goes to the main window.
+// menu, a left double click brings the owner up. The menu's outcome goes to the owner.
 #include "tray/SystemIcon.h"
-#include "app/Configuration.h"
+#include "config/ProgramPath.h"
 #include "diag/DebugTrace.h"
 #include "framework/Application.h"
 #include "framework/Text.h"
@@ -28,7 +28,7 @@ const int kBitmapIds[] = {IDB_MENU_EXIT, IDB_MENU_UPDATE, IDB_MENU_HELP, IDB_MEN
 
 void AppendLanguages(HMENU submenu) {
     wchar_t listPath[kTextUnits];
-    if (!FormatText(listPath, kTextUnits, L"%s\\%s\\%s", GetModuleDir().text, L"Language", L"LangType.ini")) return;
+    if (!ProgramFile(listPath, L"Language", L"LangType.ini")) return;
     for (int index = 0; index < kMaxLanguageItems; ++index) {
         wchar_t key[3];
         FormatText(key, 3, L"%d", index);
@@ -39,7 +39,8 @@ void AppendLanguages(HMENU submenu) {
     }
 }
 
-int RunMenu(HWND owner, UINT menuId) {
+// Runs the menu for `owner`, which is sent the choice as long as it is still a window.
+int RunMenu(HWND owner, UINT menuId, CLanguageManager* languages) {
     SetForegroundWindow(owner);
     UniqueMenu menu(LoadMenuW(AppInstance(), MAKEINTRESOURCEW(menuId)));
     HMENU popup = GetSubMenu(menu.Get(), 0);
@@ -60,7 +61,7 @@ int RunMenu(HWND owner, UINT menuId) {
         SetMenuItemBitmaps(popup, item.position, MF_BYPOSITION, bitmap, bitmap);
     }
 
-    if (CLanguageManager* languages = CLanguageManager::Instance()) languages->TranslateMenu(popup);
+    if (languages) languages->TranslateMenu(popup);
 
     POINT cursor = {};
     GetCursorPos(&cursor);
@@ -70,8 +71,7 @@ int RunMenu(HWND owner, UINT menuId) {
     PostMessageW(owner, WM_NULL, 0, 0);
     TraceLog(L"Select Menu: %d", chosen);
 
-    HWND main = AfxGetMainHwnd();
-    if (main && IsWindow(main)) SendMessageW(main, WM_TRAYICON_COMMAND, TRAYCMD_MENU, chosen);
+    if (IsWindow(owner)) SendMessageW(owner, WM_TRAYICON_COMMAND, TRAYCMD_MENU, chosen);
     // The menu (with its submenu and appended items) and the bitmaps go when their owners do.
     return chosen;
 }
@@ -82,10 +82,10 @@ LRESULT CSystemIcon::OnTrayNotification(WPARAM wp, LPARAM lp) {
     if (wp != Id()) return 0;
     switch (LOWORD(lp)) {
     case WM_RBUTTONUP:
-        RunMenu(Owner(), Id());
+        RunMenu(Owner(), Id(), m_languages);
         break;
     case WM_LBUTTONDBLCLK:
-        if (HWND main = AfxGetMainHwnd()) ShowWindow(main, SW_SHOW);
+        ShowWindow(Owner(), SW_SHOW);
         SetForegroundWindow(Owner());
         break;
     default:

@@ -1,5 +1,5 @@
 #include "ui/AboutDlg.h"
-#include "app/Configuration.h"
+#include "config/Configuration.h"
 #include "framework/Application.h"
 #include "framework/Text.h"
 #include "i18n/LanguageManager.h"
@@ -7,7 +7,8 @@
 
 #include <cwctype>
 
-CAboutDlg::CAboutDlg(HWND parent, WORD deviceVersion) : CDialog(IDD_ABOUTBOX, parent), m_deviceVersion(deviceVersion) {}
+CAboutDlg::CAboutDlg(HWND parent, WORD deviceVersion, CLanguageManager* languages)
+    : CDialog(IDD_ABOUTBOX, parent), m_deviceVersion(deviceVersion), m_languages(languages) {}
 
 void FormatDeviceVersion(WORD version, wchar_t (&text)[8]) {
     FormatText(text, 8, L"%.4x", version);
@@ -20,9 +21,9 @@ BOOL CAboutDlg::OnInitDialog() {
 
     // These labels show data, not words: take them out of translation, so a language switch
     // never overwrites them. The caption beside the number keeps its template text.
-    if (CLanguageManager* languages = CLanguageManager::Instance()) {
+    if (m_languages) {
         for (int id : {IDC_ABOUT_VERSION, IDC_ABOUT_COPYRIGHT, IDC_ABOUT_DEVICE_LABEL, IDC_ABOUT_DEVICE_NUMBER})
-            languages->ForgetWindow(GetDlgItem(id));
+            m_languages->ForgetWindow(GetDlgItem(id));
     }
 
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(LoadIconW(AppInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME))));

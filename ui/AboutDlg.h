@@ -3,15 +3,20 @@
 #pragma once
 #include "framework/Dialog.h"
 
+class CLanguageManager;
+
 class CAboutDlg : public CDialog {
 public:
-    CAboutDlg(HWND parent, WORD deviceVersion);
+    // `languages` translates the box as it opens (through its hook); the data labels are
+    // taken out of its hands. It may be null.
+    CAboutDlg(HWND parent, WORD deviceVersion, CLanguageManager* languages);
 
 protected:
     BOOL OnInitDialog() override;
 
 private:
     WORD m_deviceVersion;
+    CLanguageManager* m_languages;  // referred to, not owned
 };
 
 // "%.4x" in capitals: exactly four hexadecimal digits.

@@ -1,13 +1,11 @@
 #include "ui/FileBitmap.h"
-#include "app/Configuration.h"
-#include "framework/Text.h"
+#include "config/ProgramPath.h"
 
 bool CFileBitmap::Load(const wchar_t* name, bool relativeToProgram) {
     wchar_t path[kTextUnits];
     const wchar_t* file = name;
     if (relativeToProgram) {
-        // A cut path could name another file: load nothing instead.
-        if (!FormatText(path, kTextUnits, L"%s%s", GetModuleDir().text, name)) {
+        if (!ProgramPath(path, name)) {
             m_bitmap.Reset();
             return false;
         }

@@ -20,8 +20,6 @@ constexpr int kSuppressedShows = 5;
 
 // Half-open: left <= x < right and top <= y < bottom.
 bool InHotSpot(POINT client);
-// The process's count of swallowed show requests (tests start each panel afresh).
-int& SuppressedShowCount();
 }  // namespace panel
 
 class CPanelLook {
@@ -34,14 +32,15 @@ public:
     HBRUSH SliderBrush(int controlId) const;
     // HTCAPTION in place of HTCLIENT outside the hot spots, so the face drags the panel.
     static LRESULT HitTest(HWND panelWindow, LPARAM screenPoint, LRESULT defaultResult);
-    // A plain left click on a hot spot hides the main window.
-    static void LeftButtonDown(WPARAM keys, LPARAM clientPoint);
+    // Whether a left button press asks to hide the panel: a plain click on a hot spot.
+    static bool LeftButtonHides(WPARAM keys, LPARAM clientPoint);
     // The hand over a hot spot; returns whether it set the cursor.
     static bool SetHotSpotCursor(HWND panelWindow);
     // While the panel is to stay hidden, the first show requests lose their show bit.
-    static void HoldHidden(WINDOWPOS* request);
+    void HoldHidden(WINDOWPOS* request);
 
 private:
     UniqueBrush m_micBrush;
     UniqueBrush m_speakerBrush;
+    int m_suppressedShows = 0;  // show requests swallowed so far
 };

@@ -1,7 +1,7 @@
 // How long the program's everyday work takes, and whether its memory stays put while doing
 // it over and over: a status change, a language switch, a repaint of the panel's face and the
 // start-up integrity check. Run by hand (see the README); it prints one line per measurement.
-#include "app/Configuration.h"
+#include "config/Configuration.h"
 #include "app/IntegrityCheck.h"
 #include "ids.h"
 #include "tests/inproc/PanelFixture.h"

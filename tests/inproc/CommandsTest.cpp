@@ -1,7 +1,7 @@
 // The tray menu's commands as the panel answers them, the end of the user's session, closing
 // the panel, and the program's one way out.
 #include <doctest/doctest.h>
-#include "app/Configuration.h"
+#include "config/Configuration.h"
 #include "i18n/LanguageSelection.h"
 #include "tests/inproc/PanelFixture.h"
 

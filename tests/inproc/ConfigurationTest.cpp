@@ -1,6 +1,7 @@
 // The configuration files: paths, the per-user copy's life, and the reading helpers.
 #include <doctest/doctest.h>
-#include "app/Configuration.h"
+#include "config/Configuration.h"
+#include "config/ProgramPath.h"
 #include "tests/inproc/ProgramTree.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 // The device library's reports turned into the tray icon's picture and tooltip, the adapters
 // that belong to the sibling program, and the timer that applies the saved volumes.
 #include <doctest/doctest.h>
-#include "app/Configuration.h"
+#include "config/Configuration.h"
 #include "i18n/LanguageSelection.h"
 #include "tests/inproc/PanelFixture.h"
 

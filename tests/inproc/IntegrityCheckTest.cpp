@@ -2,7 +2,7 @@
 // expected checksums are computed here from the fixture's own bytes and texts with the core
 // checksum functions, so a fault in how the check reads or joins its input shows up.
 #include <doctest/doctest.h>
-#include "app/Configuration.h"
+#include "config/Configuration.h"
 #include "app/IntegrityCheck.h"
 #include "core/Checksum.h"
 #include "diag/DebugTrace.h"

@@ -138,10 +138,7 @@ HMENU NewMenuBar() {
 class Hooked {
 public:
     Hooked() { REQUIRE(languages.InstallHook()); }
-    ~Hooked() {
-        UnhookWindowsHookEx(languages.HookHandle());
-        languages.ClearHookHandle();
-    }
+    ~Hooked() { languages.RemoveHook(); }
     CLanguageManager languages;
 };
 
@@ -649,8 +646,7 @@ TEST_CASE("language: windows created after the hook is removed are left alone") 
     REQUIRE(languages.LoadLanguageFile(a.c_str()));
     REQUIRE(languages.InstallHook());
     CHECK(languages.HookHandle() != nullptr);
-    UnhookWindowsHookEx(languages.HookHandle());
-    languages.ClearHookHandle();
+    languages.RemoveHook();
     CHECK(languages.HookHandle() == nullptr);
 
     Window frame(NewFrame(L"Settings"));

@@ -1,7 +1,7 @@
 // Which language file the program takes at start (saved choice, else the system language)
 // and what a language picked from the tray menu changes, and in which order.
 #include <doctest/doctest.h>
-#include "app/Configuration.h"
+#include "config/Configuration.h"
 #include "i18n/LanguageManager.h"
 #include "i18n/LanguageSelection.h"
 #include "tests/inproc/PanelFixture.h"

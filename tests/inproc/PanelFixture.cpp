@@ -1,5 +1,5 @@
 #include "tests/inproc/PanelFixture.h"
-#include "app/Configuration.h"
+#include "config/Configuration.h"
 #include "i18n/LanguageSelection.h"
 #include "device/DeviceLibraryContract.h"
 #include "simulator/SimulatorControl.h"
@@ -16,7 +16,6 @@ PanelFixture::PanelFixture() {
     tree.InstallSample();
     g_wDeviceVersion = 0;
     g_szLanguagePath[0] = L'\0';
-    panel::SuppressedShowCount() = 0;
     TakeQuitMessage();
 }
 
@@ -29,10 +28,7 @@ PanelFixture::~PanelFixture() {
     if (Hwnd()) DestroyWindow(Hwnd());
     app.m_pMainWnd = nullptr;
     panel.reset();
-    if (languages.HookHandle()) {
-        UnhookWindowsHookEx(languages.HookHandle());
-        languages.ClearHookHandle();
-    }
+    languages.RemoveHook();
     PumpFor(0);
     TakeQuitMessage();
     if (m_simulator) FreeLibrary(m_simulator);

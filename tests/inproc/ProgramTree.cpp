@@ -1,5 +1,6 @@
 #include "tests/inproc/ProgramTree.h"
-#include "app/Configuration.h"
+#include "config/Configuration.h"
+#include "config/ProgramPath.h"
 
 #include <windows.h>
 #include <cstdlib>

@@ -46,6 +46,7 @@ struct Tray {
     Tray() {
         tree.InstallSample();
         app.m_pMainWnd = &main;
+        icon.SetLanguageManager(&languages);
         icon.Create(&main, WM_TRAYICON_NOTIFY, L"Telvarion", nullptr, IDR_TRAYMENU);
         SetCursorPos(100, 120);
     }
@@ -189,14 +190,26 @@ TEST_CASE("tray menu: the choice, or 0 when dismissed, goes to the main window a
     }
 }
 
-TEST_CASE("tray menu: without a main window the menu still runs and nothing is sent") {
+TEST_CASE("tray menu: an owner window that is gone when the menu ends is sent nothing") {
+    Tray t;
+    const HWND owner = t.main.GetSafeHwnd();
+    // The owner closes while the menu is open (its close destroys it).
+    MenuDriver driver(kDismiss, [owner](HWND, HMENU) { PostMessageW(owner, WM_CLOSE, 0, 0); });
+    CHECK(t.Notify(driver, IDR_TRAYMENU, WM_RBUTTONUP) == 1);
+    CHECK(driver.SawMenu());
+    CHECK_FALSE(driver.TimedOut());
+    CHECK_MESSAGE(!IsWindow(owner), "the owner was expected to be destroyed while the menu ran");
+    CHECK(t.main.commands.empty());
+}
+
+TEST_CASE("tray menu: the choice goes to the icon's owner, whatever the application's main window is") {
     Tray t;
     t.app.m_pMainWnd = nullptr;
     MenuDriver driver(kDismiss);
     CHECK(t.Notify(driver, IDR_TRAYMENU, WM_RBUTTONUP) == 1);
     CHECK(driver.SawMenu());
-    CHECK_FALSE(driver.TimedOut());
-    CHECK(t.main.commands.empty());
+    REQUIRE(t.main.commands.size() == 1);
+    CHECK(t.main.commands[0].second == 0);
 }
 
 TEST_CASE("tray menu: each item shows its picture in both check states, freed with the menu") {

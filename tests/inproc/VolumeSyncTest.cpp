@@ -2,7 +2,7 @@
 // arrival, the poll every second, a released slider sent and saved, and what the poll leaves
 // alone. Timer tests wait on real timers; the rest send the timer message straight away.
 #include <doctest/doctest.h>
-#include "app/Configuration.h"
+#include "config/Configuration.h"
 #include "tests/inproc/PanelFixture.h"
 
 #include <string>
@@ -217,7 +217,7 @@ TEST_CASE("volumes: while a slider holds the mouse capture the poll leaves both 
 
         SetCapture(Slider(f, holder));
         REQUIRE(GetCapture() == Slider(f, holder));
-        f.panel->PollVolumes();
+        f.panel->Volumes().Poll();
         Poll(f);
         CHECK_FALSE(Has(f.Journal(), L"GetVolumes"));
         CHECK(Pos(f, IDC_SLIDER_SPEAKER) == 40);

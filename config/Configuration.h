@@ -1,27 +1,15 @@
 // The two copies of Custom.ini and the program directory. The installation copy beside the
 // program is only ever read; run-time changes go to the per-user copy under APPDATA.
 #pragma once
-#include <windows.h>
+#include "framework/Text.h"
 
-// INI values and paths are read into buffers of this many units (at most 259 characters).
-constexpr size_t kTextUnits = 260;
+#include <windows.h>
 
 // Set once by PrepareConfiguration, read-only afterwards. A path that would not fit its
 // buffer is left empty, and an empty path is treated as a file that does not exist.
 extern wchar_t szInstallIniPath[kTextUnits];
 extern wchar_t szUserIniPath[kTextUnits];
 extern wchar_t szAppSection[kTextUnits];
-
-// The directory of the executable, without a trailing separator; empty when unknown. Asks
-// the platform afresh at every call. `module` may be null (the executable itself).
-struct ModuleDir {
-    wchar_t text[kTextUnits + 1];
-    operator const wchar_t*() const { return text; }
-};
-ModuleDir GetModuleDir(HMODULE module = nullptr);
-// Ends `path` at its last backslash or slash, or empties it when there is none:
-// C:\\Tools\\phone.exe gives C:\\Tools, and C:\\phone.exe gives C:.
-void CutToDirectory(wchar_t* path);
 
 // Builds both paths, creates or refreshes the per-user copy and reads the section name.
 void PrepareConfiguration();

@@ -1,5 +1,6 @@
-#include "app/Configuration.h"
-#include "framework/Text.h"
+#include "config/Configuration.h"
+#include "config/ProgramPath.h"
+#include "framework/Handles.h"
 
 #include <shlobj.h>
 #include <cwchar>
@@ -12,11 +13,9 @@ namespace {
 
 bool CanOpenForReading(const wchar_t* file) {
     if (!file || !*file) return false;
-    HANDLE handle = CreateFileW(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(handle);
-    return true;
+    const UniqueFileHandle handle(CreateFileW(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return static_cast<bool>(handle);
 }
 
 // APPDATA normally comes from the environment; without it, the shell's own answer for the
@@ -32,27 +31,8 @@ bool ApplicationDataFolder(wchar_t* buffer, size_t units) {
 
 }  // namespace
 
-void CutToDirectory(wchar_t* path) {
-    wchar_t* last = nullptr;
-    for (wchar_t* p = path; *p; ++p)
-        if (*p == L'\\' || *p == L'/') last = p;
-    if (last)
-        *last = L'\0';
-    else
-        path[0] = L'\0';
-}
-
-ModuleDir GetModuleDir(HMODULE module) {
-    ModuleDir dir = {};
-    GetModuleFileNameW(module, dir.text, static_cast<DWORD>(kTextUnits));
-    dir.text[kTextUnits] = L'\0';
-    CutToDirectory(dir.text);
-    return dir;
-}
-
 void PrepareConfiguration() {
-    if (!FormatText(szInstallIniPath, kTextUnits, L"%s\\Resource\\%s", GetModuleDir().text, L"Custom.ini"))
-        szInstallIniPath[0] = L'\0';
+    ProgramFile(szInstallIniPath, L"Resource", L"Custom.ini");
 
     wchar_t software[kTextUnits] = L"";
     ReadIniString(szInstallIniPath, L"SoftInfo", L"Software", L"SoftInfo", software, kTextUnits);

@@ -1,0 +1,27 @@
+// Paths under the program folder. Every one is built here, and a path that would not fit its
+// buffer is refused rather than cut: a cut path can name another file.
+#pragma once
+#include "framework/Text.h"
+
+#include <windows.h>
+
+// The directory of the executable, without a trailing separator; empty when unknown. Asks
+// the platform afresh at every call. `module` may be null (the executable itself).
+struct ModuleDir {
+    wchar_t text[kTextUnits + 1];
+    operator const wchar_t*() const { return text; }
+};
+ModuleDir GetModuleDir(HMODULE module = nullptr);
+
+// Ends `path` at its last backslash or slash, or empties it when there is none:
+// C:\\Tools\\phone.exe gives C:\\Tools, and C:\\phone.exe gives C:.
+void CutToDirectory(wchar_t* path);
+
+// The program folder, then `folder` (may be null) and `file`, each after a backslash:
+// ProgramFile(path, L"Resource", L"bk.bmp"). False, with `path` empty, when it would not fit.
+bool ProgramFile(wchar_t (&path)[kTextUnits], const wchar_t* folder, const wchar_t* file);
+
+// The program folder with `tail` appended exactly as written, for names that bring their own
+// separator or, like the sibling program's, are joined without one. False, with `path`
+// empty, when it would not fit.
+bool ProgramPath(wchar_t (&path)[kTextUnits], const wchar_t* tail);
