@@ -13,6 +13,15 @@ namespace {
 // path would not fit is skipped rather than cut, so that no other file is ever touched.
 constexpr size_t kPathUnits = 256;
 
+// The installation folder name is one element of the path of the copy to delete. A name that
+// could lead out of the VirtualStore tree (a separator, a drive, "..") or one that may have
+// been cut to fit its buffer names no copy of ours, and nothing is deleted for it.
+bool IsOneFolderName(const wchar_t* name, DWORD length) {
+    if (length == 0 || length >= kTextUnits - 1) return false;
+    if (wcspbrk(name, L"\\/:") || wcsstr(name, L"..")) return false;
+    return wcscmp(name, L".") != 0;
+}
+
 void DeleteVirtualisedCopy(const wchar_t* localAppData, const wchar_t* entry, const wchar_t* folder) {
     wchar_t path[kPathUnits];
     if (!FormatText(path, kPathUnits, L"%s\\VirtualStore\\%s\\%s\\Resource\\Custom.ini", localAppData, entry, folder))
@@ -36,12 +45,14 @@ void RunCleanupMode(const wchar_t* windowTitle) {
     }
 
     wchar_t folder[kTextUnits] = L"";
-    ReadIniString(szInstallIniPath, szAppSection, L"Software", L"Telvarion", folder, kTextUnits);
+    const DWORD folderLength =
+        ReadIniString(szInstallIniPath, szAppSection, L"Software", L"Telvarion", folder, kTextUnits);
 
     wchar_t pattern[kPathUnits];
     WIN32_FIND_DATAW entry;
     UniqueFindHandle find;
-    if (got < kPathUnits && FormatText(pattern, kPathUnits, L"%s\\VirtualStore\\*.*", localAppData))
+    if (got < kPathUnits && IsOneFolderName(folder, folderLength) &&
+        FormatText(pattern, kPathUnits, L"%s\\VirtualStore\\*.*", localAppData))
         find.Reset(FindFirstFileW(pattern, &entry));
     if (find) {
         do {

@@ -22,9 +22,14 @@ private:
     UniqueKernelHandle m_programMutex;  // a second handle to the program-wide one, for the first instance
 };
 
-// The running instance's panel: a dialog window with exactly this title. An empty title
-// finds nothing, since any untitled window of any program would match it.
+// The running instance's panel: a top-level dialog window with exactly this title that is a
+// panel of this program (see IsProgramPanel). An empty title finds nothing, since any
+// untitled window of any program would match it.
 HWND FindRunningPanel(const wchar_t* title);
+
+// Whether `window` is a panel of this program: it has the two volume trackbars, and the
+// process it belongs to runs an executable of the same file name as this one.
+bool IsProgramPanel(HWND window);
 
 // Shows and brings forward the running instance's panel, if there is one.
 void ActivateRunningPanel(const wchar_t* title);

@@ -73,17 +73,29 @@ BOOL CTelvarionDlg::OnInitDialog() {
 
     m_look.Apply(m_hWnd, m_volumes.SpeakerSlider(), m_volumes.MicSlider());
 
+    m_trayIcon.SetLanguageManager(m_languages);
+    // Without the shell's taskbar (a logon start can come before it) the panel stays as it is
+    // and the rest waits for the shell's "TaskbarCreated".
+    m_waitingForShell = !CreateTrayIcon();
+    if (!m_waitingForShell) FinishInitialisation(false);
+    return TRUE;
+}
+
+bool CTelvarionDlg::CreateTrayIcon() {
     wchar_t tooltip[kTextUnits] = L"";
     ReadIniString(szUserIniPath, szAppSection, L"Software", L"", tooltip, kTextUnits);
-    m_trayIcon.SetLanguageManager(m_languages);
-    if (!m_trayIcon.Create(this, WM_TRAYICON_NOTIFY, tooltip, m_hIcon, IDR_TRAYMENU)) return TRUE;
+    return m_trayIcon.Create(this, WM_TRAYICON_NOTIFY, tooltip, m_hIcon, IDR_TRAYMENU) != FALSE;
+}
 
+void CTelvarionDlg::FinishInitialisation(bool shellCameLate) {
     wchar_t hide[kTextUnits] = L"";
     ReadIniIfExists(szUserIniPath, L"Device", L"bHideTelvarionDlg", hide);
-    if (wcscmp(hide, L"1") == 0)
-        m_hideAtStart = 1;
-    else
+    if (wcscmp(hide, L"1") != 0)
         SetTimer(m_hWnd, kTimerHideAtStart, 2000, nullptr);
+    else if (shellCameLate)
+        HidePanel();  // already shown: swallowing later show requests would only eat the user's
+    else
+        m_hideAtStart = 1;
 
     SelectStartupLanguage();
     UpdateStatusIcon();
@@ -95,7 +107,6 @@ BOOL CTelvarionDlg::OnInitDialog() {
     m_volumes.SetUpSliders();
 
     UpdateStatusIcon();
-    return TRUE;
 }
 
 void CTelvarionDlg::UpdateStatusIcon() {
@@ -147,13 +158,31 @@ LRESULT CTelvarionDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TRAYICON_COMMAND:
         OnTrayCommand(wp, lp);
         break;
+    case WM_QUIT:
+        // Wine hands a WM_QUIT posted to the panel (by the clean-up mode of another process)
+        // to the window procedure while a tray menu runs, rather than to the menu's loop. It
+        // is the quit all the same: close the menu and end the run.
+        EndMenu();
+        PostQuitMessage(static_cast<int>(wp));
+        return 0;
     default:
-        // The shell restarted (Explorer crashed or was restarted): without the icon the hidden
-        // panel could not be reached again.
-        if (msg == TaskbarCreatedMessage()) m_trayIcon.Restore();
+        if (msg == TaskbarCreatedMessage()) OnTaskbarCreated();
         return CDialog::WindowProc(msg, wp, lp);
     }
     return DefWindowProc(msg, wp, lp);
+}
+
+void CTelvarionDlg::OnTaskbarCreated() {
+    if (m_waitingForShell) {
+        // The shell has come up after the program: now the icon, and everything after it.
+        if (!CreateTrayIcon()) return;
+        m_waitingForShell = false;
+        FinishInitialisation(true);
+    } else {
+        // The shell restarted (it crashed or was restarted): without the icon the hidden
+        // panel could not be reached again.
+        m_trayIcon.Restore();
+    }
 }
 
 LRESULT CTelvarionDlg::OnTimer(WPARAM wp, LPARAM) {

@@ -37,6 +37,7 @@ public:
     bool OffHook() const { return m_offHook != 0; }
     bool AboutOpen() const { return m_aboutOpen != 0; }
     bool HideAtStart() const { return m_hideAtStart != 0; }
+    bool WaitingForShell() const { return m_waitingForShell; }
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
@@ -48,6 +49,10 @@ protected:
     const MessageMapEntry* GetMessageMap() const override;
 
 private:
+    bool CreateTrayIcon();
+    // The initialisation after the tray icon: hiding, language, library, sliders, status.
+    void FinishInitialisation(bool shellCameLate);
+    void OnTaskbarCreated();
     void OpenAboutBox();
     void OpenLink(const wchar_t* key);
 
@@ -72,6 +77,7 @@ private:
     int m_offHook = 0;
     int m_aboutOpen = 0;
     int m_hideAtStart = 0;
+    bool m_waitingForShell = false;  // the tray icon could not be added yet
     CPanelLook m_look;  // the two slider brushes
     CSystemIcon m_trayIcon;
     CVolumeSync m_volumes;  // the two sliders and the volume timers
