@@ -2,6 +2,7 @@
 // shell, what it refuses while the icon is absent, and how long tooltips are carried.
 #include <doctest/doctest.h>
 #include "tests/inproc/PanelFixture.h"
+#include "tests/support/Text.h"
 #include "tray/SystemIcon.h"
 
 #include <string>
@@ -26,32 +27,21 @@ public:
 // the program never fills are still zero: a tooltip written past szTip lands in them first.
 class UntouchedTail {
 public:
-    UntouchedTail() : m_next(Platform().ShellNotifyIcon) {
-        s_current = this;
-        Platform().ShellNotifyIcon = &Check;
-    }
-    ~UntouchedTail() {
-        Platform().ShellNotifyIcon = m_next;
-        s_current = nullptr;
+    UntouchedTail() {
+        m_tap.onTray = [this](DWORD, const NOTIFYICONDATAW& data) {
+            NOTIFYICONDATAW zero = {};
+            const bool clean = data.dwState == 0 && data.dwStateMask == 0 &&
+                               !memcmp(data.szInfo, zero.szInfo, sizeof zero.szInfo) && data.uTimeout == 0 &&
+                               !memcmp(data.szInfoTitle, zero.szInfoTitle, sizeof zero.szInfoTitle) &&
+                               data.dwInfoFlags == 0;
+            dirty += !clean;
+        };
     }
     int dirty = 0;
 
 private:
-    static BOOL WINAPI Check(DWORD message, PNOTIFYICONDATAW data) {
-        NOTIFYICONDATAW zero = {};
-        const bool clean = data->dwState == 0 && data->dwStateMask == 0 &&
-                           !memcmp(data->szInfo, zero.szInfo, sizeof zero.szInfo) && data->uTimeout == 0 &&
-                           !memcmp(data->szInfoTitle, zero.szInfoTitle, sizeof zero.szInfoTitle) &&
-                           data->dwInfoFlags == 0;
-        s_current->dirty += !clean;
-        return s_current->m_next(message, data);
-    }
-    static UntouchedTail* s_current;
-    BOOL(WINAPI* m_next)(DWORD, PNOTIFYICONDATAW);
+    SeamTap m_tap;
 };
-UntouchedTail* UntouchedTail::s_current = nullptr;
-
-std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
 }  // namespace
 
@@ -157,7 +147,7 @@ TEST_CASE("tray icon: a tooltip is carried up to 127 characters and cut beyond")
         REQUIRE(seam.tray.size() == 2);
         CHECK(Narrow(seam.tray[0].tip) == Narrow(carried));
         CHECK(Narrow(seam.tray[1].tip) == Narrow(carried));
-        CHECK(tail.dirty == 0);
+        CHECK_MESSAGE(tail.dirty == 0, "the members after szTip stay zero: nothing is written past the tooltip");
     }
 }
 
