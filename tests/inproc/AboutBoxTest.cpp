@@ -104,15 +104,18 @@ TEST_CASE("about box: one box at a time") {
     REQUIRE(StartWithAdapter(f, nullptr));
 
     SUBCASE("About while the box is open returns at once and opens no second box") {
-        bool openWhileShown = false;
+        bool openWhileShown = false, secondReturned = false;
         size_t boxesAfterSecond = 0;
         AboutDriver driver([&](HWND) {
             openWhileShown = f.panel->AboutOpen();
             f.Command(ID_APP_ABOUT);  // returns at once: no nested box
+            secondReturned = true;
             boxesAfterSecond = AboutBoxes().size();
         });
         REQUIRE(driver.Run(f));
+        CHECK_FALSE(TakeQuitMessage());
         CHECK(openWhileShown);
+        CHECK(secondReturned);
         CHECK(boxesAfterSecond == 1);
         CHECK(driver.mostBoxes == 1);
         CHECK_FALSE(f.panel->AboutOpen());

@@ -3,7 +3,6 @@
 #include <doctest/doctest.h>
 #include "app/Configuration.h"
 #include "i18n/LanguageSelection.h"
-#include "tests/inproc/AboutDriver.h"
 #include "tests/inproc/PanelFixture.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Text.h"
@@ -94,26 +93,6 @@ TEST_CASE("commands: other senders, and ids that are no command, do nothing") {
         CHECK(Narrow(g_szLanguagePath) == Narrow(language));
         CHECK(ReadFileBytes(szUserIniPath) == userIni);
     }
-    f.Command(ID_TRAY_EXIT);
-}
-
-TEST_CASE("commands: About chosen again while its box is open shows no second box") {
-    PanelFixture f;
-    REQUIRE(f.Start());
-    bool flagWhileOpen = false, secondReturned = false;
-    AboutDriver driver([&](HWND) {
-        flagWhileOpen = f.panel->AboutOpen();
-        f.Command(ID_APP_ABOUT);
-        secondReturned = true;
-    });
-    CHECK_MESSAGE(driver.Run(f), "About opens the box");
-    CHECK_FALSE(TakeQuitMessage());
-
-    CHECK(flagWhileOpen);
-    CHECK(secondReturned);
-    CHECK(driver.mostBoxes == 1);
-    CHECK_FALSE(f.panel->AboutOpen());
-    CHECK(AboutBoxes().empty());
     f.Command(ID_TRAY_EXIT);
 }
 

@@ -111,6 +111,17 @@ private:
     TempDir m_dir{L"lang"};
 };
 
+// Both files, the hook on this thread, and file A loaded.
+struct LoadedA {
+    Files files;
+    const std::wstring a = files.Write(L"a.ini", kFileA);
+    const std::wstring b = files.Write(L"b.ini", kFileB);
+    Hooked hooked;
+    CLanguageManager& languages = hooked.languages;
+
+    LoadedA() { REQUIRE(languages.LoadLanguageFile(a.c_str())); }
+};
+
 INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
 using Handles = std::vector<HWND>;
@@ -148,12 +159,7 @@ TEST_CASE("language: windows created before any file is loaded are registered as
     CHECK(WindowText(early) == L"Installningar");
 }
 
-TEST_CASE("language: a window and its controls are translated on creation and again from their creation texts") {
-    Files files;
-    const std::wstring a = files.Write(L"a.ini", kFileA), b = files.Write(L"b.ini", kFileB);
-    Hooked hooked;
-    CLanguageManager& languages = hooked.languages;
-    REQUIRE(languages.LoadLanguageFile(a.c_str()));
+TEST_CASE_FIXTURE(LoadedA, "language: a window and its controls are translated on creation and again from their creation texts") {
 
     ScopedWindow frame(NewFrame(L"Settings"));
     const HWND label = NewChild(frame, L"STATIC", L"Volume", 1);
@@ -191,11 +197,7 @@ TEST_CASE("language: a window and its controls are translated on creation and ag
     }
 }
 
-TEST_CASE("language: a dialog's caption and controls are translated as the dialog is built") {
-    Files files;
-    const std::wstring a = files.Write(L"a.ini", kFileA), b = files.Write(L"b.ini", kFileB);
-    Hooked hooked;
-    REQUIRE(hooked.languages.LoadLanguageFile(a.c_str()));
+TEST_CASE_FIXTURE(LoadedA, "language: a dialog's caption and controls are translated as the dialog is built") {
 
     ScopedWindow box(CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ABOUTBOX), nullptr,
                                   PlainDialogProc, 0));
@@ -219,11 +221,7 @@ TEST_CASE("language: a dialog's caption and controls are translated as the dialo
     CHECK(WindowText(GetDlgItem(box, IDC_ABOUT_VERSION)) == L"3.0.1");
 }
 
-TEST_CASE("language: a switch shows the translation of the creation text, not of a text set later") {
-    Files files;
-    const std::wstring a = files.Write(L"a.ini", kFileA), b = files.Write(L"b.ini", kFileB);
-    Hooked hooked;
-    REQUIRE(hooked.languages.LoadLanguageFile(a.c_str()));
+TEST_CASE_FIXTURE(LoadedA, "language: a switch shows the translation of the creation text, not of a text set later") {
     ScopedWindow frame(NewFrame(L"Settings"));
     const HWND label = NewChild(frame, L"STATIC", L"Volume", 1);
 
@@ -234,11 +232,7 @@ TEST_CASE("language: a switch shows the translation of the creation text, not of
     CHECK(WindowText(frame) == L"Installningar");
 }
 
-TEST_CASE("language: a window created without text is never registered or translated") {
-    Files files;
-    const std::wstring a = files.Write(L"a.ini", kFileA), b = files.Write(L"b.ini", kFileB);
-    Hooked hooked;
-    REQUIRE(hooked.languages.LoadLanguageFile(a.c_str()));
+TEST_CASE_FIXTURE(LoadedA, "language: a window created without text is never registered or translated") {
     ScopedWindow frame(NewFrame(L""));
     const HWND label = NewChild(frame, L"STATIC", L"", 1);
     CHECK(Registered(hooked.languages).empty());
@@ -276,12 +270,7 @@ TEST_CASE("language: a destroyed window shows its untranslated text and menu bef
     CHECK(hooked.languages.RegisteredMenuCount() == 0);
 }
 
-TEST_CASE("language: ForgetWindow") {
-    Files files;
-    const std::wstring a = files.Write(L"a.ini", kFileA), b = files.Write(L"b.ini", kFileB);
-    Hooked hooked;
-    CLanguageManager& languages = hooked.languages;
-    REQUIRE(languages.LoadLanguageFile(a.c_str()));
+TEST_CASE_FIXTURE(LoadedA, "language: ForgetWindow") {
     ScopedWindow frame(NewFrame(L"Settings"));
     const HWND label = NewChild(frame, L"STATIC", L"Volume", 1);
     REQUIRE(Registered(languages) == Handles{frame, label});
@@ -310,12 +299,7 @@ TEST_CASE("language: ForgetWindow") {
     }
 }
 
-TEST_CASE("language: a top-level window's menu is translated, re-translated and restored") {
-    Files files;
-    const std::wstring a = files.Write(L"a.ini", kFileA), b = files.Write(L"b.ini", kFileB);
-    Hooked hooked;
-    CLanguageManager& languages = hooked.languages;
-    REQUIRE(languages.LoadLanguageFile(a.c_str()));
+TEST_CASE_FIXTURE(LoadedA, "language: a top-level window's menu is translated, re-translated and restored") {
 
     ScopedWindow frame(NewFrame(L"Settings", NewMenuBar()));
     const HMENU bar = GetMenu(frame);
@@ -467,19 +451,22 @@ TEST_CASE("language: percent sequences reach windows as written and menus verbat
         {L"Hundred", L"100% sure"}, {L"S", L"%s"}, {L"N", L"%n"},
         {L"D", L"%d%d%d"}, {L"Trailing", L"100%"}, {L"Lone", L"%"},
     };
-    for (const Case& c : cases) {
-        CAPTURE(std::wstring(c.key));
-        ScopedWindow frame(NewFrame(c.key));
-        CHECK(WindowText(frame) == c.shown);
+    SUBCASE("a window shows the WindowText value as written, a doubled percent sign as one") {
+        for (const Case& c : cases) {
+            CAPTURE(std::wstring(c.key));
+            ScopedWindow frame(NewFrame(c.key));
+            CHECK(WindowText(frame) == c.shown);
+        }
     }
-
-    const HMENU menu = CreatePopupMenu();
-    AppendMenuW(menu, MF_STRING, 1, L"Hundred");
-    AppendMenuW(menu, MF_STRING, 2, L"S");
-    hooked.languages.TranslateMenu(menu);
-    CHECK(MenuItemText(menu, 0) == L"100%% sure");
-    CHECK(MenuItemText(menu, 1) == L"%s");
-    DestroyMenu(menu);
+    SUBCASE("a menu shows the MenuText value verbatim") {
+        const HMENU menu = CreatePopupMenu();
+        AppendMenuW(menu, MF_STRING, 1, L"Hundred");
+        AppendMenuW(menu, MF_STRING, 2, L"S");
+        hooked.languages.TranslateMenu(menu);
+        CHECK(MenuItemText(menu, 0) == L"100%% sure");
+        CHECK(MenuItemText(menu, 1) == L"%s");
+        DestroyMenu(menu);
+    }
 }
 
 TEST_CASE("language: a value longer than 259 characters is cut to 259") {
@@ -500,7 +487,7 @@ TEST_CASE("language: a value longer than 259 characters is cut to 259") {
     CHECK(std::wstring(hooked.languages.LookUpText(L"WindowText", L"Long")).size() == 259);
 }
 
-TEST_CASE("language: a failed load keeps shown texts and leaves later windows untranslated") {
+TEST_CASE("language: a failed load") {
     Files files;
     const std::wstring a = files.Write(L"a.ini", kFileA);
     Hooked hooked;
@@ -511,14 +498,20 @@ TEST_CASE("language: a failed load keeps shown texts and leaves later windows un
 
     const std::wstring missing = a + L".missing";
     CHECK_FALSE(languages.LoadLanguageFile(missing.c_str()));
-    CHECK(std::wstring(languages.CurrentFile()) == missing);
-    CHECK(WindowText(before) == L"Parametres");
-    CHECK(DescribeMenu(GetMenu(before)) == L"Fichier[Ouvrir|-|Quitter]|Aide");
 
-    ScopedWindow after(NewFrame(L"Settings", NewMenuBar()));
-    CHECK(WindowText(after) == L"Settings");
-    CHECK(DescribeMenu(GetMenu(after)) == L"File[Open|-|Exit]|Help");
-    CHECK(std::wstring(languages.LookUpText(L"WindowText", L"OK")) == L"OK");
+    SUBCASE("names the file it tried as the current one") {
+        CHECK(std::wstring(languages.CurrentFile()) == missing);
+    }
+    SUBCASE("keeps the texts already shown") {
+        CHECK(WindowText(before) == L"Parametres");
+        CHECK(DescribeMenu(GetMenu(before)) == L"Fichier[Ouvrir|-|Quitter]|Aide");
+    }
+    SUBCASE("leaves later windows and lookups untranslated") {
+        ScopedWindow after(NewFrame(L"Settings", NewMenuBar()));
+        CHECK(WindowText(after) == L"Settings");
+        CHECK(DescribeMenu(GetMenu(after)) == L"File[Open|-|Exit]|Help");
+        CHECK(std::wstring(languages.LookUpText(L"WindowText", L"OK")) == L"OK");
+    }
 }
 
 TEST_CASE("language: lookups ignore case in section and key names") {
@@ -655,12 +648,7 @@ TEST_CASE("language: windows created after the hook is removed are left alone") 
     CHECK(Registered(languages).empty());
 }
 
-TEST_CASE("language: thousands of windows come and go and leave nothing registered") {
-    Files files;
-    const std::wstring a = files.Write(L"a.ini", kFileA), b = files.Write(L"b.ini", kFileB);
-    Hooked hooked;
-    CLanguageManager& languages = hooked.languages;
-    REQUIRE(languages.LoadLanguageFile(a.c_str()));
+TEST_CASE_FIXTURE(LoadedA, "language: thousands of windows come and go and leave nothing registered") {
     ScopedWindow lasting(NewFrame(L"Settings"));
 
     for (int i = 0; i < 2000; ++i) {

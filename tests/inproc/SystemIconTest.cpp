@@ -87,45 +87,48 @@ TEST_CASE("tray icon: add, one field per change, and one delete") {
         CHECK(icon.SetIcon(second));
         CHECK(icon.SetIconFromFile(L"C:\\no\\such\\folder\\missing.ico"));
         CHECK(icon.Remove());
-        CHECK_FALSE(icon.Remove());
+        CHECK_FALSE_MESSAGE(icon.Remove(), "a second Remove finds the icon gone");
     }
-    REQUIRE(seam.tray.size() == 5);
-
+    REQUIRE_MESSAGE(seam.tray.size() == 5, "one add, three changes and one delete; the destructor adds none");
     const TrayCall& add = seam.tray[0];
-    CHECK(add.message == NIM_ADD);
-#ifndef _WIN64
-    CHECK(add.cbSize == 936);
-#endif
-    CHECK(add.hWnd == owner.GetSafeHwnd());
-    CHECK(add.uID == kId);
-    CHECK(add.uFlags == (NIF_MESSAGE | NIF_ICON | NIF_TIP));
-    CHECK(add.uCallbackMessage == kCallback);
-    CHECK(add.hIcon == first);
-    CHECK(add.tip == L"Telvarion");
 
-    struct Expected {
-        DWORD message;
-        UINT flags;
-        HICON icon;
-        const wchar_t* tip;
-    };
-    const Expected rest[] = {
-        {NIM_MODIFY, NIF_TIP, first, L"status"},
-        {NIM_MODIFY, NIF_ICON, second, L"status"},
-        {NIM_MODIFY, NIF_ICON, nullptr, L"status"},  // a file that does not load sends no picture
-        {NIM_DELETE, 0, nullptr, nullptr},
-    };
-    for (size_t i = 0; i < 4; ++i) {
-        CAPTURE(i);
-        const TrayCall& call = seam.tray[i + 1];
-        CHECK(call.message == rest[i].message);
-        CHECK(call.uFlags == rest[i].flags);
-        CHECK(call.hWnd == owner.GetSafeHwnd());
-        CHECK(call.uID == kId);
-        CHECK(call.cbSize == add.cbSize);
-        if (rest[i].message == NIM_MODIFY) {
-            CHECK(call.hIcon == rest[i].icon);
-            CHECK(call.tip == rest[i].tip);
+    SUBCASE("the add carries the owner, id, callback, picture and tooltip") {
+        CHECK(add.message == NIM_ADD);
+#ifndef _WIN64
+        CHECK(add.cbSize == 936);
+#endif
+        CHECK(add.hWnd == owner.GetSafeHwnd());
+        CHECK(add.uID == kId);
+        CHECK(add.uFlags == (NIF_MESSAGE | NIF_ICON | NIF_TIP));
+        CHECK(add.uCallbackMessage == kCallback);
+        CHECK(add.hIcon == first);
+        CHECK(add.tip == L"Telvarion");
+    }
+    SUBCASE("each change carries the one field it changes, then one delete") {
+        struct Expected {
+            DWORD message;
+            UINT flags;
+            HICON icon;
+            const wchar_t* tip;
+        };
+        const Expected rest[] = {
+            {NIM_MODIFY, NIF_TIP, first, L"status"},
+            {NIM_MODIFY, NIF_ICON, second, L"status"},
+            {NIM_MODIFY, NIF_ICON, nullptr, L"status"},  // a file that does not load sends no picture
+            {NIM_DELETE, 0, nullptr, nullptr},
+        };
+        for (size_t i = 0; i < 4; ++i) {
+            CAPTURE(i);
+            const TrayCall& call = seam.tray[i + 1];
+            CHECK(call.message == rest[i].message);
+            CHECK(call.uFlags == rest[i].flags);
+            CHECK(call.hWnd == owner.GetSafeHwnd());
+            CHECK(call.uID == kId);
+            CHECK(call.cbSize == add.cbSize);
+            if (rest[i].message == NIM_MODIFY) {
+                CHECK(call.hIcon == rest[i].icon);
+                CHECK(call.tip == rest[i].tip);
+            }
         }
     }
 }
