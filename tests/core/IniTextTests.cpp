@@ -99,21 +99,24 @@ TEST_CASE("a value yields at most 259 units, counted after its quotes are gone")
     }
 }
 
-TEST_CASE("ANSI files read as Windows-1252 and write back byte for byte") {
+TEST_CASE("ANSI files read as Windows-1252") {
     std::string error;
     std::optional<seal::IniFile> ini = seal::DecodeIni("[S]\r\nk=\x80\x81\x9F\xE9", error);
     REQUIRE(ini);
     CHECK(ini->encoding == seal::IniEncoding::Ansi);
     CHECK(Read(ini->text, u"S", u"k") == u"\u20ac\u0081\u0178\u00e9");
+}
 
+TEST_CASE("ANSI files write back byte for byte, and a text Windows-1252 cannot hold is refused") {
     std::string everyByte;
     for (int b = 1; b < 256; ++b) everyByte += char(b);
-    ini = seal::DecodeIni(everyByte, error);
+    std::string error;
+    std::optional<seal::IniFile> ini = seal::DecodeIni(everyByte, error);
     REQUIRE(ini);
     CHECK(seal::EncodeIni(*ini) == everyByte);
 
     ini->text += u'\u4e2d';
-    CHECK_FALSE(seal::EncodeIni(*ini));
+    CHECK_FALSE_MESSAGE(seal::EncodeIni(*ini), "a character outside Windows-1252 cannot be written as ANSI");
 }
 
 TEST_CASE("UTF-16 LE files with their byte-order mark read and write back unchanged") {

@@ -101,7 +101,7 @@ struct Installation {
 
 }  // namespace
 
-TEST_CASE("sealing writes both checksums and keeps every other byte of Custom.ini") {
+TEST_CASE("sealing an installation") {
     Installation install;
     const Run sealed = install.Seal();
     CHECK(sealed.exitCode == seal::kExitOk);
@@ -112,17 +112,22 @@ TEST_CASE("sealing writes both checksums and keeps every other byte of Custom.in
     const std::string serial = "SerialNO=" + Hex(TextChecksum(kJoinedTexts));
     expected.replace(expected.find("checkout=0"), 10, checkout);
     expected.insert(expected.find("\r\n\r\n[Device]") + 2, serial + "\r\n");
-    CHECK(ReadFile(install.ini) == expected);
-    CHECK_FALSE(fs::exists(install.ini.string() + ".seal-tmp"));
 
-    const Run checked = install.Check();
-    CHECK(checked.exitCode == seal::kExitOk);
-    CHECK(checked.err.empty());
-
-    const Run again = install.Seal();
-    CHECK(again.exitCode == seal::kExitOk);
-    CHECK(again.out.find("already sealed") != std::string::npos);
-    CHECK(ReadFile(install.ini) == expected);
+    SUBCASE("writes both checksums and keeps every other byte of Custom.ini") {
+        CHECK(ReadFile(install.ini) == expected);
+        CHECK_FALSE_MESSAGE(fs::exists(install.ini.string() + ".seal-tmp"), "the temporary copy is gone");
+    }
+    SUBCASE("leaves an installation that checks as sealed") {
+        const Run checked = install.Check();
+        CHECK(checked.exitCode == seal::kExitOk);
+        CHECK(checked.err.empty());
+    }
+    SUBCASE("a second time says it is already sealed and changes nothing") {
+        const Run again = install.Seal();
+        CHECK(again.exitCode == seal::kExitOk);
+        CHECK(again.out.find("already sealed") != std::string::npos);
+        CHECK(ReadFile(install.ini) == expected);
+    }
 }
 
 TEST_CASE("the check names the checksum that a change breaks, and only changes of counted data break it") {

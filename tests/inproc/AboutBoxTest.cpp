@@ -1,84 +1,14 @@
 // The about box: software version, copyright and the adapter's version number, one box at a
-// time, its labels kept out of translation. The box runs modally inside the About command, so
-// a thread timer looks at it from within its own modal loop and then closes it.
+// time, its labels kept out of translation.
 #include <doctest/doctest.h>
+#include "tests/inproc/AboutDriver.h"
 #include "tests/inproc/PanelFixture.h"
+#include "tests/support/Ui.h"
 #include "ui/AboutDlg.h"
 
-#include <functional>
-#include <utility>
 #include <string>
-#include <vector>
 
 namespace {
-BOOL CALLBACK CollectAboutBox(HWND hwnd, LPARAM boxes) {
-    if (GetDlgItem(hwnd, IDC_ABOUT_VERSION) && IsWindowVisible(hwnd))
-        reinterpret_cast<std::vector<HWND>*>(boxes)->push_back(hwnd);
-    return TRUE;
-}
-
-// The about boxes on screen: top-level windows of this thread with the version label.
-std::vector<HWND> AboutBoxes() {
-    std::vector<HWND> boxes;
-    EnumThreadWindows(GetCurrentThreadId(), &CollectAboutBox, reinterpret_cast<LPARAM>(&boxes));
-    return boxes;
-}
-
-std::wstring TextOf(HWND hwnd) {
-    wchar_t text[512] = L"";
-    GetWindowTextW(hwnd, text, 512);
-    return text;
-}
-
-// Runs the About command; `look` is called once from inside the box's modal loop with the box,
-// then the box is closed with OK. A box still open after five seconds, or a second one, is
-// ended, so the command always returns. Returns whether `look` saw a box.
-class AboutDriver {
-public:
-    explicit AboutDriver(std::function<void(HWND)> look) : m_look(std::move(look)) {}
-
-    bool Run(PanelFixture& f) {
-        s_current = this;
-        m_start = GetTickCount();
-        const UINT_PTR timer = SetTimer(nullptr, 0, 50, &AboutDriver::Tick);
-        f.Command(ID_APP_ABOUT);
-        KillTimer(nullptr, timer);
-        s_current = nullptr;
-        return m_looked;
-    }
-    size_t mostBoxes = 0;
-
-private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        AboutDriver* self = s_current;
-        if (!self) return;
-        const std::vector<HWND> boxes = AboutBoxes();
-        if (boxes.size() > self->mostBoxes) self->mostBoxes = boxes.size();
-        const bool late = GetTickCount() - self->m_start > 5000;
-        if (self->m_busy || late) {
-            // A nested box (or one that never closed): end everything but the box being looked at.
-            for (HWND box : boxes)
-                if (late || box != self->m_box) EndDialog(box, IDCANCEL);
-            return;
-        }
-        if (self->m_looked || boxes.empty()) return;
-        self->m_box = boxes.front();
-        self->m_busy = true;
-        self->m_look(self->m_box);
-        self->m_busy = false;
-        self->m_looked = true;
-        PostMessageW(self->m_box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    }
-
-    static AboutDriver* s_current;
-    std::function<void(HWND)> m_look;
-    DWORD m_start = 0;
-    HWND m_box = nullptr;
-    bool m_busy = false;
-    bool m_looked = false;
-};
-AboutDriver* AboutDriver::s_current = nullptr;
-
 struct Seen {
     std::wstring version, copyright, number, caption, title;
     bool numberShown = false, captionShown = false;
@@ -87,11 +17,11 @@ struct Seen {
 
 Seen Look(HWND box) {
     Seen s;
-    s.version = TextOf(GetDlgItem(box, IDC_ABOUT_VERSION));
-    s.copyright = TextOf(GetDlgItem(box, IDC_ABOUT_COPYRIGHT));
-    s.number = TextOf(GetDlgItem(box, IDC_ABOUT_DEVICE_NUMBER));
-    s.caption = TextOf(GetDlgItem(box, IDC_ABOUT_DEVICE_LABEL));
-    s.title = TextOf(box);
+    s.version = WindowText(GetDlgItem(box, IDC_ABOUT_VERSION));
+    s.copyright = WindowText(GetDlgItem(box, IDC_ABOUT_COPYRIGHT));
+    s.number = WindowText(GetDlgItem(box, IDC_ABOUT_DEVICE_NUMBER));
+    s.caption = WindowText(GetDlgItem(box, IDC_ABOUT_DEVICE_LABEL));
+    s.title = WindowText(box);
     s.numberShown = IsWindowVisible(GetDlgItem(box, IDC_ABOUT_DEVICE_NUMBER)) != FALSE;
     s.captionShown = IsWindowVisible(GetDlgItem(box, IDC_ABOUT_DEVICE_LABEL)) != FALSE;
     s.smallIcon = reinterpret_cast<HICON>(SendMessageW(box, WM_GETICON, ICON_SMALL, 0));
@@ -99,13 +29,7 @@ Seen Look(HWND box) {
 }
 
 bool StartWithAdapter(PanelFixture& f, const wchar_t* arrival) {
-    if (!f.Start()) return false;
-    KillTimer(f.Hwnd(), kTimerHideAtStart);
-    if (!arrival) return true;
-    f.Sim(arrival);
-    const bool arrived = PumpUntil([&] { return f.panel->DevicePresent(); }, 3000);
-    KillTimer(f.Hwnd(), kTimerApplyVolumes);
-    return arrived;
+    return f.StartShown() && (!arrival || f.Arrive(arrival));
 }
 }  // namespace
 
@@ -150,47 +74,61 @@ TEST_CASE("about box: version, copyright, icon and the adapter's number once one
     }
 }
 
-TEST_CASE("about box: missing keys leave the labels empty; the copyright comes from the application section") {
+TEST_CASE("about box: the labels are read from the installation copy each time the box opens") {
     PanelFixture f;
     f.tree.WriteInstallIni(
         "[SoftInfo]\r\nSoftware=Telvarion\r\nCopyright=not this one\r\n"
         "[Company]\r\nCompany=Brand\r\n"
         "[Brand]\r\nSWText=Brand Panel\r\nVersion=not this one either\r\nCopyright=(c) Brand\r\n");
     REQUIRE(StartWithAdapter(f, nullptr));
-    Seen seen;
-    AboutDriver driver([&](HWND box) { seen = Look(box); });
-    REQUIRE(driver.Run(f));
-    CHECK(seen.version.empty());
-    CHECK(seen.copyright == L"(c) Brand");
 
-    f.tree.WriteInstallIni("[SoftInfo]\r\nSoftware=Telvarion\r\nVersion=3.0.1\r\n[Company]\r\nCompany=Brand\r\n");
-    Seen second;
-    AboutDriver again([&](HWND box) { second = Look(box); });
-    REQUIRE(again.Run(f));
-    CHECK(second.version == L"3.0.1");
-    CHECK(second.copyright.empty());
+    SUBCASE("the version comes from SoftInfo and is empty without it; the copyright from the application section") {
+        Seen seen;
+        AboutDriver driver([&](HWND box) { seen = Look(box); });
+        REQUIRE(driver.Run(f));
+        CHECK_MESSAGE(seen.version.empty(), "no Version in [SoftInfo]: the label stays empty");
+        CHECK(seen.copyright == L"(c) Brand");
+    }
+    SUBCASE("a Copyright missing from the application section leaves its label empty") {
+        f.tree.WriteInstallIni("[SoftInfo]\r\nSoftware=Telvarion\r\nVersion=3.0.1\r\n[Company]\r\nCompany=Brand\r\n");
+        Seen seen;
+        AboutDriver driver([&](HWND box) { seen = Look(box); });
+        REQUIRE(driver.Run(f));
+        CHECK(seen.version == L"3.0.1");
+        CHECK_MESSAGE(seen.copyright.empty(), "no [Brand] section: the copyright label stays empty");
+    }
 }
 
-TEST_CASE("about box: About while the box is open does nothing; after it closes About opens it again") {
+TEST_CASE("about box: one box at a time") {
     PanelFixture f;
     REQUIRE(StartWithAdapter(f, nullptr));
-    bool openWhileShown = false;
-    size_t boxesAfterSecond = 0;
-    AboutDriver driver([&](HWND) {
-        openWhileShown = f.panel->AboutOpen();
-        f.Command(ID_APP_ABOUT);  // returns at once: no nested box
-        boxesAfterSecond = AboutBoxes().size();
-    });
-    REQUIRE(driver.Run(f));
-    CHECK(openWhileShown);
-    CHECK(boxesAfterSecond == 1);
-    CHECK(driver.mostBoxes == 1);
-    CHECK_FALSE(f.panel->AboutOpen());
-    CHECK(AboutBoxes().empty());
 
-    AboutDriver next([](HWND) {});
-    CHECK(next.Run(f));
-    CHECK_FALSE(f.panel->AboutOpen());
+    SUBCASE("About while the box is open returns at once and opens no second box") {
+        bool openWhileShown = false, secondReturned = false;
+        size_t boxesAfterSecond = 0;
+        AboutDriver driver([&](HWND) {
+            openWhileShown = f.panel->AboutOpen();
+            f.Command(ID_APP_ABOUT);  // returns at once: no nested box
+            secondReturned = true;
+            boxesAfterSecond = AboutBoxes().size();
+        });
+        REQUIRE(driver.Run(f));
+        CHECK_FALSE(TakeQuitMessage());
+        CHECK(openWhileShown);
+        CHECK(secondReturned);
+        CHECK(boxesAfterSecond == 1);
+        CHECK(driver.mostBoxes == 1);
+        CHECK_FALSE(f.panel->AboutOpen());
+        CHECK(AboutBoxes().empty());
+    }
+    SUBCASE("after the box closes About opens it again") {
+        AboutDriver first([](HWND) {});
+        REQUIRE(first.Run(f));
+        REQUIRE_FALSE(f.panel->AboutOpen());
+        AboutDriver next([](HWND) {});
+        CHECK_MESSAGE(next.Run(f), "a second About after the first box closed shows a box");
+        CHECK_FALSE(f.panel->AboutOpen());
+    }
 }
 
 TEST_CASE("about box: a language switch while the box is open leaves its data labels alone") {

@@ -4,27 +4,15 @@
 #include "config/Configuration.h"
 #include "i18n/LanguageSelection.h"
 #include "tests/inproc/PanelFixture.h"
+#include "tests/support/Environment.h"
+#include "tests/support/Text.h"
 
 #include <commctrl.h>
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string Narrow(const std::wstring& w) {
-    std::string s;
-    for (wchar_t c : w) s += c < 128 ? static_cast<char>(c) : '?';
-    return s;
-}
-
-std::string FileBytes(const std::wstring& path) {
-    std::ifstream in(path.c_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::wstring AppValue(const wchar_t* key) {
     wchar_t value[260] = L"";
@@ -37,15 +25,17 @@ std::wstring AppValue(const wchar_t* key) {
 // shows it. Sits in front of the fixture's recorder.
 class Timeline {
 public:
-    explicit Timeline(PanelFixture& f) : m_fixture(f), m_next(Platform()) {
-        s_current = this;
-        Platform().ShellNotifyIcon = &Tray;
-        Platform().ShellExecute = &Shell;
-        Platform().OutputDebugString = &Debug;
-    }
-    ~Timeline() {
-        Platform() = m_next;
-        s_current = nullptr;
+    explicit Timeline(PanelFixture& f) : m_fixture(f) {
+        m_tap.onTray = [this](DWORD message, const NOTIFYICONDATAW&) {
+            if (message == NIM_DELETE) Add("tray: delete");
+        };
+        m_tap.onShell = [this](const ShellCall& call) { Add("shell: " + Narrow(call.file)); };
+        m_tap.onDebug = [this](const std::wstring& text) {
+            std::string line = "debug: " + Narrow(text);
+            if (line == "debug: ::PostQuitMessage")
+                line += IsWindow(m_fixture.Hwnd()) ? " (panel alive)" : " (panel gone)";
+            Add(line);
+        };
     }
     std::vector<std::string> Events() {
         NoteLibraryStop();
@@ -54,7 +44,7 @@ public:
 
 private:
     void NoteLibraryStop() {
-        if (!m_stopped && m_fixture.Journal().find(L"sim: UninstallTelvarion") != std::wstring::npos) {
+        if (!m_stopped && Contains(m_fixture.Journal(), L"sim: UninstallTelvarion")) {
             m_stopped = true;
             m_events.push_back("library stopped");
         }
@@ -64,107 +54,19 @@ private:
         m_events.push_back(event);
     }
 
-    static BOOL WINAPI Tray(DWORD message, PNOTIFYICONDATAW data) {
-        if (message == NIM_DELETE) s_current->Add("tray: delete");
-        return s_current->m_next.ShellNotifyIcon(message, data);
-    }
-    static HINSTANCE WINAPI Shell(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
-                                  INT show) {
-        s_current->Add("shell: " + Narrow(file ? file : L""));
-        return s_current->m_next.ShellExecute(owner, verb, file, parameters, directory, show);
-    }
-    static void WINAPI Debug(LPCWSTR text) {
-        std::string line = "debug: " + Narrow(text ? text : L"");
-        if (line == "debug: ::PostQuitMessage")
-            line += IsWindow(s_current->m_fixture.Hwnd()) ? " (panel alive)" : " (panel gone)";
-        s_current->Add(line);
-        s_current->m_next.OutputDebugString(text);
-    }
-
-    static Timeline* s_current;
     PanelFixture& m_fixture;
-    PlatformCalls m_next;
+    SeamTap m_tap;
     std::vector<std::string> m_events;
     bool m_stopped = false;
 };
-Timeline* Timeline::s_current = nullptr;
-
-// Starts the panel kept hidden from the start, for tests that do not look at it: under Wine,
-// hiding or destroying a shown window without a window manager stalls for about two seconds.
-bool StartHidden(PanelFixture& f) {
-    CreateDirectoryW((f.tree.AppData() + L"\\Telvarion").c_str(), nullptr);
-    CopyFileW(f.tree.InstallIni().c_str(), f.tree.UserIni().c_str(), FALSE);
-    WritePrivateProfileStringW(L"Device", L"bHideTelvarionDlg", L"1", f.tree.UserIni().c_str());
-    return f.Start() && f.panel->HideAtStart();
-}
-
-// Sets an environment variable for one scope.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const wchar_t* name, const wchar_t* value) : m_name(name) { SetEnvironmentVariableW(name, value); }
-    ~ScopedEnvironment() { SetEnvironmentVariableW(m_name, nullptr); }
-
-private:
-    const wchar_t* m_name;
-};
-
-// The about boxes of this thread: dialogs other than the panel.
-struct DialogSearch {
-    HWND panel;
-    std::vector<HWND> found;
-};
-BOOL CALLBACK CollectDialog(HWND hwnd, LPARAM lp) {
-    auto* search = reinterpret_cast<DialogSearch*>(lp);
-    wchar_t cls[16] = L"";
-    GetClassNameW(hwnd, cls, 16);
-    if (hwnd != search->panel && !wcscmp(cls, L"#32770")) search->found.push_back(hwnd);
-    return TRUE;
-}
-std::vector<HWND> AboutBoxes(HWND panel) {
-    DialogSearch search{panel, {}};
-    EnumThreadWindows(GetCurrentThreadId(), &CollectDialog, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// Runs inside the about box's modal loop: asks for About a second time, counts the boxes, and
-// closes them all. A deadline ends any loop that is still running, so the test cannot hang.
-struct AboutProbe {
-    static AboutProbe* current;
-    HWND panel = nullptr;
-    DWORD deadline = 0;
-    int stage = 0;
-    size_t mostBoxes = 0;
-    bool flagWhileOpen = false;
-    bool secondReturned = false;
-
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        AboutProbe& p = *current;
-        const std::vector<HWND> boxes = AboutBoxes(p.panel);
-        p.mostBoxes = std::max(p.mostBoxes, boxes.size());
-        if (p.stage == 0 && !boxes.empty()) {
-            p.stage = 1;
-            auto* dlg = static_cast<CTelvarionDlg*>(CWindow::FromHandle(p.panel));
-            p.flagWhileOpen = dlg && dlg->AboutOpen();
-            SendMessageW(p.panel, WM_TRAYICON_COMMAND, TRAYCMD_MENU, ID_APP_ABOUT);
-            p.secondReturned = true;
-            return;
-        }
-        const LONG late = static_cast<LONG>(GetTickCount() - p.deadline);
-        if (p.stage == 1 || late >= 0)
-            for (HWND box : boxes) PostMessageW(box, WM_COMMAND, IDOK, 0);
-        // A modal loop that no OK ends still stops on WM_QUIT.
-        if (late > 2000) PostQuitMessage(0);
-    }
-};
-AboutProbe* AboutProbe::current = nullptr;
 
 }  // namespace
 
 TEST_CASE("commands: other senders, and ids that are no command, do nothing") {
     PanelFixture f;
-    REQUIRE(StartHidden(f));
+    REQUIRE(f.StartHidden());
     const std::wstring language = g_szLanguagePath;
-    const std::string userIni = FileBytes(szUserIniPath);
+    const std::string userIni = ReadFileBytes(szUserIniPath);
     struct Case {
         WPARAM wParam;
         LPARAM id;
@@ -189,37 +91,14 @@ TEST_CASE("commands: other senders, and ids that are no command, do nothing") {
         CHECK(f.seam.boxes.empty());
         CHECK(Narrow(f.Journal()) == "");
         CHECK(Narrow(g_szLanguagePath) == Narrow(language));
-        CHECK(FileBytes(szUserIniPath) == userIni);
+        CHECK(ReadFileBytes(szUserIniPath) == userIni);
     }
-    f.Command(ID_TRAY_EXIT);
-}
-
-TEST_CASE("commands: About chosen again while its box is open shows no second box") {
-    PanelFixture f;
-    REQUIRE(f.Start());
-    AboutProbe probe;
-    probe.panel = f.Hwnd();
-    probe.deadline = GetTickCount() + 5000;
-    AboutProbe::current = &probe;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &AboutProbe::Tick);
-    REQUIRE(timer);
-    f.Command(ID_APP_ABOUT);
-    KillTimer(nullptr, timer);
-    AboutProbe::current = nullptr;
-    CHECK_FALSE(TakeQuitMessage());
-
-    CHECK(probe.stage == 1);
-    CHECK(probe.flagWhileOpen);
-    CHECK(probe.secondReturned);
-    CHECK(probe.mostBoxes == 1);
-    CHECK_FALSE(f.panel->AboutOpen());
-    CHECK(AboutBoxes(f.Hwnd()).empty());
     f.Command(ID_TRAY_EXIT);
 }
 
 TEST_CASE("commands: Help and Update open their links hidden, with the panel as owner") {
     PanelFixture f;
-    REQUIRE(StartHidden(f));
+    REQUIRE(f.StartHidden());
     struct Case {
         LPARAM id;
         const wchar_t* key;
@@ -241,53 +120,66 @@ TEST_CASE("commands: Help and Update open their links hidden, with the panel as 
     f.Command(ID_TRAY_EXIT);
 }
 
-TEST_CASE("commands: closing hides the panel and keeps the icon and the library; Configure shows it again") {
+TEST_CASE("commands: closing the panel hides it") {
     PanelFixture f;
     REQUIRE(f.Start());
     REQUIRE(IsWindowVisible(f.Hwnd()));
     f.seam.Clear();
     f.ClearJournal();
-
     SendMessageW(f.Hwnd(), WM_CLOSE, 0, 0);
     PumpFor(0);
-    CHECK(IsWindow(f.Hwnd()));
-    CHECK_FALSE(IsWindowVisible(f.Hwnd()));
-    CHECK_FALSE(TakeQuitMessage());
-    CHECK(f.seam.CountTray(NIM_DELETE) == 0);
-    CHECK(f.panel->TrayIcon().Shown());
-    CHECK(Narrow(f.Journal()) == "");
-    // The library still reports to the panel.
-    REQUIRE(f.Sim(L"online"));
-    CHECK(PumpUntil([&] { return f.panel->SkypeOnline(); }, 3000));
 
-    f.seam.Clear();
-    f.Command(ID_TRAY_CONFIGURE);
-    CHECK(IsWindowVisible(f.Hwnd()));
-    CHECK(f.seam.tray.empty());
-    CHECK(f.seam.shell.empty());
+    SUBCASE("and nothing more: the panel stays, the program runs on") {
+        CHECK(IsWindow(f.Hwnd()));
+        CHECK_FALSE(IsWindowVisible(f.Hwnd()));
+        CHECK_FALSE(TakeQuitMessage());
+    }
+    SUBCASE("the tray icon stays") {
+        CHECK(f.seam.CountTray(NIM_DELETE) == 0);
+        CHECK(f.panel->TrayIcon().Shown());
+    }
+    SUBCASE("the library stays and still reports to the panel") {
+        CHECK(Narrow(f.Journal()) == "");
+        REQUIRE(f.Sim(L"online"));
+        CHECK(PumpUntil([&] { return f.panel->SkypeOnline(); }, 3000));
+    }
+    SUBCASE("Configure shows it again, and touches neither the icon nor the shell") {
+        f.seam.Clear();
+        f.Command(ID_TRAY_CONFIGURE);
+        CHECK(IsWindowVisible(f.Hwnd()));
+        CHECK(f.seam.tray.empty());
+        CHECK(f.seam.shell.empty());
+    }
     f.Command(ID_TRAY_EXIT);
 }
 
 TEST_CASE("commands: Advanced asks the library for its options window") {
     PanelFixture f;
-    REQUIRE(StartHidden(f));
+    REQUIRE(f.StartHidden());
     f.ClearJournal();
     f.Command(ID_TRAY_ADVANCED);
     CHECK(f.WaitForJournal(L"sim: options", 3000));
     f.Command(ID_TRAY_EXIT);
 }
 
-TEST_CASE("commands: the session may end, and its end stops the library and the program") {
+TEST_CASE("commands: the program lets the session end") {
     PanelFixture f;
-    REQUIRE(StartHidden(f));
-    CHECK(SendMessageW(f.Hwnd(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) == TRUE);
+    REQUIRE(f.StartHidden());
+    CHECK_MESSAGE(SendMessageW(f.Hwnd(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) == TRUE,
+                  "WM_QUERYENDSESSION is answered TRUE");
+    f.Command(ID_TRAY_EXIT);
+}
+
+TEST_CASE("commands: a session end that was called off changes nothing") {
+    PanelFixture f;
+    REQUIRE(f.StartHidden());
     f.seam.Clear();
     SendMessageW(f.Hwnd(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
     PumpFor(0);
     CHECK(IsWindow(f.Hwnd()));
     CHECK_FALSE(TakeQuitMessage());
     CHECK(f.seam.tray.empty());
-    CHECK(f.Journal().find(L"sim: UninstallTelvarion") == std::wstring::npos);
+    CHECK_MESSAGE(!Contains(f.Journal(), L"sim: UninstallTelvarion"), "the library keeps running");
     f.Command(ID_TRAY_EXIT);
 }
 
@@ -305,7 +197,7 @@ TEST_CASE("commands: Exit and the session's end stop the library first, then rem
     for (const Case& c : cases) {
         CAPTURE(c.name);
         PanelFixture f;
-        REQUIRE(StartHidden(f));
+        REQUIRE(f.StartHidden());
         const HWND panel = f.Hwnd();
         f.seam.Clear();
         f.ClearJournal();
@@ -329,28 +221,34 @@ TEST_CASE("commands: Exit and the session's end stop the library first, then rem
     }
 }
 
-TEST_CASE("commands: a library that fails to start is reported once, and the panel comes up all the same") {
+TEST_CASE("commands: a library that fails to start") {
     PanelFixture f;
     {
         ScopedEnvironment failing(L"TELVARION_SIM_FAIL_INSTALL", L"1");
-        REQUIRE(StartHidden(f));
+        REQUIRE(f.StartHidden());
     }
-    REQUIRE(f.seam.boxes.size() == 1);
-    CHECK(Narrow(f.seam.boxes[0].text) == "InstallTelvarion Failed");
-    CHECK(f.seam.boxes[0].type == MB_OK);
-    CHECK(f.panel->LibraryWindow() == nullptr);
-    CHECK(f.Journal().find(L"sim: language") == std::wstring::npos);
 
-    // The rest of the initialisation ran: sliders set up, the status shown.
-    const HWND speaker = GetDlgItem(f.Hwnd(), IDC_SLIDER_SPEAKER);
-    CHECK(SendMessageW(speaker, TBM_GETRANGEMAX, 0, 0) == 100);
-    CHECK(SendMessageW(speaker, TBM_GETPOS, 0, 0) == 50);
-    CHECK(f.panel->TrayIcon().Shown());
-
-    // Advanced has nobody to ask, and asks nobody else either.
-    f.Command(ID_TRAY_ADVANCED);
-    MSG msg;
-    CHECK_FALSE(PeekMessageW(&msg, nullptr, WM_DEVLIB_POPUP_OPTIONS, WM_DEVLIB_POPUP_OPTIONS, PM_REMOVE));
-    f.Command(ID_TRAY_EXIT);
-    CHECK(TakeQuitMessage());
+    SUBCASE("is reported once, and never told the language") {
+        REQUIRE(f.seam.boxes.size() == 1);
+        CHECK(Narrow(f.seam.boxes[0].text) == "InstallTelvarion Failed");
+        CHECK(f.seam.boxes[0].type == MB_OK);
+        CHECK(f.panel->LibraryWindow() == nullptr);
+        CHECK_FALSE(Contains(f.Journal(), L"sim: language"));
+    }
+    SUBCASE("leaves the rest of the initialisation to run: sliders set up, the status shown") {
+        const HWND speaker = GetDlgItem(f.Hwnd(), IDC_SLIDER_SPEAKER);
+        CHECK(SendMessageW(speaker, TBM_GETRANGEMAX, 0, 0) == 100);
+        CHECK(SendMessageW(speaker, TBM_GETPOS, 0, 0) == 50);
+        CHECK(f.panel->TrayIcon().Shown());
+    }
+    SUBCASE("leaves Advanced nobody to ask, and it asks nobody else either") {
+        f.Command(ID_TRAY_ADVANCED);
+        MSG msg;
+        CHECK_FALSE(PeekMessageW(&msg, nullptr, WM_DEVLIB_POPUP_OPTIONS, WM_DEVLIB_POPUP_OPTIONS, PM_REMOVE));
+    }
+    SUBCASE("still lets Exit end the program") {
+        f.Command(ID_TRAY_EXIT);
+        CHECK(TakeQuitMessage());
+    }
+    if (IsWindow(f.Hwnd())) f.Command(ID_TRAY_EXIT);
 }

@@ -97,12 +97,17 @@ TEST_CASE("configuration: the program directory of a path") {
         {L"phone.exe", L""},
     };
     for (const Case& c : cases) {
+        CAPTURE(std::wstring(c.path));
         wchar_t path[kTextUnits];
         wcscpy(path, c.path);
         CutToDirectory(path);
         CHECK(std::wstring(path) == c.dir);
     }
-    CHECK(std::wstring(GetModuleDir().text).find(L"\\") != std::wstring::npos);
+}
+
+TEST_CASE("configuration: the program directory is a full path") {
+    CHECK_MESSAGE(std::wstring(GetModuleDir().text).find(L"\\") != std::wstring::npos,
+                  "the program directory holds a backslash");
 }
 
 TEST_CASE("configuration: ReadIniIfExists reads only from a file that opens") {

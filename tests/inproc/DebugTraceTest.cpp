@@ -2,40 +2,28 @@
 #include <doctest/doctest.h>
 #include "diag/DebugTrace.h"
 #include "tests/inproc/SeamRecorder.h"
+#include "tests/support/SysLog.h"
 
 #include <string>
 
-namespace {
-const wchar_t kKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
-
-// Sets (or with size 0 deletes) the SysLog value for the duration of a test.
-class SysLogValue {
-public:
-    SysLogValue(DWORD type, const void* data, DWORD size) {
-        RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr);
-        if (size)
-            RegSetValueExW(m_key, L"SysLog", 0, type, static_cast<const BYTE*>(data), size);
-        else
-            RegDeleteValueW(m_key, L"SysLog");
-    }
-    ~SysLogValue() {
-        RegDeleteValueW(m_key, L"SysLog");
-        RegCloseKey(m_key);
-    }
-
-private:
-    HKEY m_key = nullptr;
-};
-}  // namespace
-
 TEST_CASE("trace: the line carries tag, process and thread ids and the milliseconds") {
+    struct Case { DWORD process, thread; double ms; const wchar_t* message; const wchar_t* line; };
+    const Case cases[] = {
+        {0x1a2c, 0x0f04, 123456 * 1000.0 / 1000000, L"hello", L"[QVK+1a2c:0f04]  123.456 hello\n"},
+        {0x12345, 0x7, 12345678.9, L"x", L"[QVK+12345:0007] 12345678.900 x\n"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::wstring(c.line));
+        wchar_t line[128];
+        REQUIRE(FormatTraceLine(line, 128, c.process, c.thread, c.ms, c.message));
+        CHECK(std::wstring(line) == c.line);
+    }
+}
+
+TEST_CASE("trace: a line that does not fit its buffer is refused and cut within it") {
     wchar_t line[128];
-    REQUIRE(FormatTraceLine(line, 128, 0x1a2c, 0x0f04, 123456 * 1000.0 / 1000000, L"hello"));
-    CHECK(std::wstring(line) == L"[QVK+1a2c:0f04]  123.456 hello\n");
-    REQUIRE(FormatTraceLine(line, 128, 0x12345, 0x7, 12345678.9, L"x"));
-    CHECK(std::wstring(line) == L"[QVK+12345:0007] 12345678.900 x\n");
     CHECK_FALSE(FormatTraceLine(line, 10, 1, 2, 3.0, L"too long for ten units"));
-    CHECK(wcslen(line) == 9);
+    CHECK_MESSAGE(wcslen(line) == 9, "the cut line ends within the ten units");
 }
 
 TEST_CASE("trace: the switch is on only for a nonzero four-byte value") {
@@ -51,7 +39,7 @@ TEST_CASE("trace: the switch is on only for a nonzero four-byte value") {
     };
     for (const Case& c : cases) {
         CAPTURE(c.name);
-        SysLogValue value(c.type, c.data, c.size);
+        SysLogSwitch value(c.type, c.data, c.size);
         SeamRecorder seam;
         {
             CDebugTrace trace;
@@ -65,7 +53,7 @@ TEST_CASE("trace: the switch is on only for a nonzero four-byte value") {
 
 TEST_CASE("trace: a trace line never overflows, whatever the message") {
     const DWORD one = 1;
-    SysLogValue value(REG_DWORD, &one, 4);
+    SysLogSwitch value(one);
     SeamRecorder seam;
     CDebugTrace trace;
     std::wstring huge(10000, L'x');

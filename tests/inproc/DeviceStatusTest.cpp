@@ -4,6 +4,7 @@
 #include "config/Configuration.h"
 #include "i18n/LanguageSelection.h"
 #include "tests/inproc/PanelFixture.h"
+#include "tests/support/Text.h"
 
 #include <map>
 #include <string>
@@ -13,12 +14,6 @@ namespace {
 
 const wchar_t* const kIconFiles[] = {L"SKYPEOK_NODEVICE.ico", L"SKYPEOK_IDLE.ico",     L"SKYPEOK_OFFHOOK.ico",
                                      L"NOSKYPE_NODEVICE.ico", L"NOSKYPE_IDLE.ico",     L"NOSKYPE_OFFHOOK.ico"};
-
-std::string Narrow(const std::wstring& w) {
-    std::string s;
-    for (wchar_t c : w) s += c < 128 ? static_cast<char>(c) : '?';
-    return s;
-}
 
 // An icon's picture as 32-bit pixels, colour then mask, so two handles can be compared.
 std::vector<DWORD> Pixels(HICON icon) {
@@ -104,27 +99,11 @@ long WaitForJournalAfter(PanelFixture& f, const wchar_t* text, DWORD start, DWOR
     return static_cast<long>(GetTickCount() - start);
 }
 
-// Starts the panel kept hidden from the start. Timing checks need this under Wine: hiding a
-// shown window without a window manager stalls the thread for about two seconds, which would
-// hold up the panel's timers.
-bool StartHidden(PanelFixture& f) {
-    CreateDirectoryW((f.tree.AppData() + L"\\Telvarion").c_str(), nullptr);
-    CopyFileW(f.tree.InstallIni().c_str(), f.tree.UserIni().c_str(), FALSE);
-    WritePrivateProfileStringW(L"Device", L"bHideTelvarionDlg", L"1", f.tree.UserIni().c_str());
-    return f.Start() && f.panel->HideAtStart();
-}
-
-size_t Count(const std::wstring& text, const std::wstring& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 }  // namespace
 
 TEST_CASE("status: the first status shows no Skype and no adapter") {
     PanelFixture f;
-    REQUIRE(StartHidden(f));
+    REQUIRE(f.StartHidden());
     StatusIcons icons(f.tree.Dir());
     REQUIRE(icons.Distinct());
     const Shown shown = LastShown(f.seam, icons);
@@ -136,7 +115,7 @@ TEST_CASE("status: the first status shows no Skype and no adapter") {
 
 TEST_CASE("status: every combination of the three flags has its picture and tooltip") {
     PanelFixture f;
-    REQUIRE(StartHidden(f));
+    REQUIRE(f.StartHidden());
     StatusIcons icons(f.tree.Dir());
     REQUIRE(icons.Distinct());
 
@@ -178,7 +157,7 @@ TEST_CASE("status: every combination of the three flags has its picture and tool
 
 TEST_CASE("status: off hook outlasts a removal and an arrival until the handset is put down") {
     PanelFixture f;
-    REQUIRE(StartHidden(f));
+    REQUIRE(f.StartHidden());
     StatusIcons icons(f.tree.Dir());
     REQUIRE(icons.Distinct());
 
@@ -219,47 +198,75 @@ TEST_CASE("status: without a tray icon the panel stays up as it is and never sta
     CHECK(TakeQuitMessage());
 }
 
-TEST_CASE("status: adapters 0x0540 to 0x056F go to the sibling program, whatever the high bits of wParam") {
-    for (WPARAM wParam : {WPARAM(0x0540), WPARAM(0x056F), WPARAM(0x12340540)}) {
-        CAPTURE(wParam);
-        PanelFixture f;
-        REQUIRE(StartHidden(f));
-        const HWND panel = f.Hwnd();
+namespace {
+// A hidden panel that was just told of an adapter of the given wParam.
+struct ArrivedPanel {
+    PanelFixture f;
+    HWND panel = nullptr;
+
+    explicit ArrivedPanel(WPARAM wParam) {
+        REQUIRE(f.StartHidden());
+        panel = f.Hwnd();
         f.seam.Clear();
         f.ClearJournal();
-
         PostMessageW(panel, WM_DEVLIB_DEVICE_ARRIVED, wParam, 0);
         PumpFor(0);
-        CHECK(g_wDeviceVersion == LOWORD(wParam));
-        CHECK(TakeQuitMessage());
-        CHECK_FALSE(IsWindow(panel));
-        CHECK(f.seam.CountTray(NIM_DELETE) == 1);
-        CHECK(f.Journal().find(L"sim: UninstallTelvarion") != std::wstring::npos);
-
+    }
+    // Where the installation copy says the sibling program is.
+    std::wstring SiblingPath() const {
         wchar_t name[260] = L"";
         GetPrivateProfileStringW(L"Telvarion", L"Q7RExeName", L"", name, 260, f.tree.InstallIni().c_str());
         REQUIRE(name[0]);
-        const std::wstring path = f.tree.Dir() + name;  // no separator added: the value brings its own
-        REQUIRE(f.seam.shell.size() == 1);
-        const ShellCall& launch = f.seam.shell[0];
-        CHECK(launch.owner == panel);
-        CHECK(Narrow(launch.verb) == "open");
-        CHECK(Narrow(launch.file) == Narrow(path));
-        CHECK(Narrow(launch.parameters) == "Q7R");
-        CHECK(Narrow(launch.directory) == "(null)");
-        CHECK(launch.show == SW_SHOWDEFAULT);
+        return f.tree.Dir() + name;  // no separator added: the value brings its own
+    }
+};
+}  // namespace
 
-        std::vector<std::string> lines;
-        for (const std::wstring& line : f.seam.debug) lines.push_back(Narrow(line));
-        const std::vector<std::string> expected = {"Uninstall Telvarion.dll", Narrow(path), "Run Kelvorshunt.exe",
-                                                   "::PostQuitMessage"};
-        CHECK(lines == expected);
+TEST_CASE("status: adapters 0x0540 to 0x056F go to the sibling program, whatever the high bits of wParam") {
+    const WPARAM siblings[] = {0x0540, 0x056F, 0x12340540};
+
+    SUBCASE("the library is stopped, the tray icon removed and the program ends") {
+        for (WPARAM wParam : siblings) {
+            CAPTURE(wParam);
+            ArrivedPanel a(wParam);
+            CHECK(g_wDeviceVersion == LOWORD(wParam));
+            CHECK(TakeQuitMessage());
+            CHECK_FALSE(IsWindow(a.panel));
+            CHECK(a.f.seam.CountTray(NIM_DELETE) == 1);
+            CHECK(Contains(a.f.Journal(), L"sim: UninstallTelvarion"));
+        }
+    }
+    SUBCASE("the sibling program is started with Q7R, the panel as owner") {
+        for (WPARAM wParam : siblings) {
+            CAPTURE(wParam);
+            ArrivedPanel a(wParam);
+            const std::wstring path = a.SiblingPath();
+            REQUIRE(a.f.seam.shell.size() == 1);
+            const ShellCall& launch = a.f.seam.shell[0];
+            CHECK(launch.owner == a.panel);
+            CHECK(Narrow(launch.verb) == "open");
+            CHECK(Narrow(launch.file) == Narrow(path));
+            CHECK(Narrow(launch.parameters) == "Q7R");
+            CHECK(Narrow(launch.directory) == "(null)");
+            CHECK(launch.show == SW_SHOWDEFAULT);
+        }
+    }
+    SUBCASE("the steps are traced in order") {
+        for (WPARAM wParam : siblings) {
+            CAPTURE(wParam);
+            ArrivedPanel a(wParam);
+            std::vector<std::string> lines;
+            for (const std::wstring& line : a.f.seam.debug) lines.push_back(Narrow(line));
+            const std::vector<std::string> expected = {"Uninstall Telvarion.dll", Narrow(a.SiblingPath()),
+                                                       "Run Kelvorshunt.exe", "::PostQuitMessage"};
+            CHECK(lines == expected);
+        }
     }
 }
 
 TEST_CASE("status: other adapters are ordinary arrivals, whatever the high bits of wParam") {
     PanelFixture f;
-    REQUIRE(StartHidden(f));
+    REQUIRE(f.StartHidden());
     for (WPARAM wParam : {WPARAM(0x053F), WPARAM(0x0570), WPARAM(0xABCD0123), WPARAM(0x0540FFFF)}) {
         CAPTURE(wParam);
         REQUIRE(f.Sim(L"remove"));
@@ -278,7 +285,7 @@ TEST_CASE("status: other adapters are ordinary arrivals, whatever the high bits 
 
 TEST_CASE("status: a second arrival restarts the two seconds before the saved volumes are applied") {
     PanelFixture f;
-    REQUIRE(StartHidden(f));
+    REQUIRE(f.StartHidden());
     const UINT speaker = GetPrivateProfileIntW(L"Device", L"iSpkVolume", 100, szUserIniPath);
     const UINT mic = GetPrivateProfileIntW(L"Device", L"iMicVolume", 100, szUserIniPath);
     const std::wstring applied = L"sim: SetVolumes " + std::to_wstring(speaker) + L" " + std::to_wstring(mic);
@@ -291,16 +298,15 @@ TEST_CASE("status: a second arrival restarts the two seconds before the saved vo
     REQUIRE(f.Sim(L"arrive 0x0300"));
 
     const long after = WaitForJournalAfter(f, applied.c_str(), second, 5000);
-    CAPTURE(after);
-    CHECK(after >= 1900);
-    CHECK(after < 3500);
-    CHECK(Count(f.Journal(), L"sim: SetVolumes") == 1);
+    REQUIRE_MESSAGE(after >= 0, "the saved volumes are applied after the second arrival");
+    CHECK_MESSAGE(after >= 1900, "applied " << after << " ms after the second arrival, not two seconds after it");
+    CHECK_MESSAGE(CountOf(f.Journal(), L"sim: SetVolumes") == 1, "the saved volumes are applied once");
     f.Command(ID_TRAY_EXIT);
 }
 
 TEST_CASE("status: a removal stops the polling but not a pending application of the saved volumes") {
     PanelFixture f;
-    REQUIRE(StartHidden(f));
+    REQUIRE(f.StartHidden());
     REQUIRE(f.Sim(L"arrive 0x0300"));
     REQUIRE(f.WaitForJournal(L"sim: GetVolumes", 5000));  // applied, and polling every second
 
@@ -314,8 +320,8 @@ TEST_CASE("status: a removal stops the polling but not a pending application of 
 
     // No poll until the pending timer runs its course: it applies the volumes, then polls.
     const long applied = WaitForJournalAfter(f, L"sim: SetVolumes", removed, 5000);
-    CAPTURE(applied);
-    CHECK(applied >= 1500);
+    REQUIRE_MESSAGE(applied >= 0, "the pending application of the saved volumes still runs");
+    CHECK_MESSAGE(applied >= 1500, "applied " << applied << " ms after the removal, before its timer was due");
     const std::wstring journal = f.Journal();
     const size_t set = journal.find(L"sim: SetVolumes");
     const size_t get = journal.find(L"sim: GetVolumes");

@@ -8,6 +8,8 @@
 #include "diag/DebugTrace.h"
 #include "tests/inproc/ProgramTree.h"
 #include "tests/inproc/SeamRecorder.h"
+#include "tests/support/SysLog.h"
+#include "tests/support/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -96,23 +98,11 @@ void LaySealed(const ProgramTree& tree, const std::string& sealedPicture, const 
 // Sets HKCU SysLog for the test's duration and builds a trace object that reads it.
 class Trace {
 public:
-    explicit Trace(DWORD on) {
-        RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", 0, nullptr, 0,
-                        KEY_ALL_ACCESS, nullptr, &m_key, nullptr);
-        RegSetValueExW(m_key, L"SysLog", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
-        m_trace = new CDebugTrace;
-    }
-    ~Trace() {
-        delete m_trace;
-        RegDeleteValueW(m_key, L"SysLog");
-        RegCloseKey(m_key);
-    }
-    Trace(const Trace&) = delete;
-    Trace& operator=(const Trace&) = delete;
+    explicit Trace(DWORD on) : m_switch(on) {}
 
 private:
-    HKEY m_key = nullptr;
-    CDebugTrace* m_trace = nullptr;
+    SysLogSwitch m_switch;  // set before the trace object reads it
+    CDebugTrace m_trace;
 };
 
 struct Outcome {
@@ -121,15 +111,10 @@ struct Outcome {
     std::vector<std::wstring> messages;  // the trace lines' messages, stamps and line feed removed
 };
 
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
 // Trace lines as one readable text, so that a failed comparison shows them.
 std::string Shown(const std::vector<std::wstring>& lines) {
     std::string text;
-    for (const std::wstring& line : lines) {
-        for (wchar_t ch : line) text += ch < 128 ? char(ch) : '?';
-        text += '\n';
-    }
+    for (const std::wstring& line : lines) text += Narrow(line) + '\n';
     return text;
 }
 
@@ -171,8 +156,8 @@ void CheckPassed(const Outcome& out) {
 
 // The trace lines of a check that reached the text test, in the order they must appear.
 std::vector<std::wstring> TextTraceLines(uint32_t expected, const Texts& texts) {
-    std::vector<std::wstring> lines = {L"iniSerialNO = [" + Wide(Hex(expected)) + L"]"};
-    for (size_t i = 0; i < kKeyCount; ++i) lines.push_back(Wide(kKeys[i]) + L" = [" + Wide(texts[i]) + L"]");
+    std::vector<std::wstring> lines = {L"iniSerialNO = [" + Widen(Hex(expected)) + L"]"};
+    for (size_t i = 0; i < kKeyCount; ++i) lines.push_back(Widen(kKeys[i]) + L" = [" + Widen(texts[i]) + L"]");
     return lines;
 }
 }  // namespace
@@ -201,7 +186,7 @@ TEST_CASE("integrity: the picture counts its complete words within the first 307
         if (c.passes)
             CheckPassed(out);
         else
-            CheckFailedWith(out, L"CheckOut = " + Wide(Hex(PictureSum(onDisk))));
+            CheckFailedWith(out, L"CheckOut = " + Widen(Hex(PictureSum(onDisk))));
     }
 }
 
@@ -294,7 +279,7 @@ TEST_CASE("integrity: the texts count units 4k and 4k+1 of the joined values, ex
         if (c.passes)
             CheckPassed(out);
         else
-            CheckFailedWith(out, L"SerialNO = [" + Wide(Hex(TextSum(onDisk))) + L"]");
+            CheckFailedWith(out, L"SerialNO = [" + Widen(Hex(TextSum(onDisk))) + L"]");
     }
 }
 
@@ -314,7 +299,7 @@ TEST_CASE("integrity: trace lines appear in order, after the picture passed, and
     const Texts changed = ChangeJoinedUnit(texts, 0);
     std::vector<std::wstring> passLines = TextTraceLines(serial, texts);
     std::vector<std::wstring> textFailLines = TextTraceLines(serial, changed);
-    textFailLines.push_back(L"SerialNO = [" + Wide(Hex(TextSum(changed))) + L"]");
+    textFailLines.push_back(L"SerialNO = [" + Widen(Hex(TextSum(changed))) + L"]");
     const std::string badPicture = ChangeByte(picture, 0);
 
     struct Case { std::string name; const std::string& picture; const Texts& texts; bool passes;
@@ -322,7 +307,7 @@ TEST_CASE("integrity: trace lines appear in order, after the picture passed, and
     const Case cases[] = {
         {"pass", picture, texts, true, passLines},
         {"text changed", picture, changed, false, textFailLines},
-        {"picture changed", badPicture, texts, false, {L"CheckOut = " + Wide(Hex(PictureSum(badPicture)))}},
+        {"picture changed", badPicture, texts, false, {L"CheckOut = " + Widen(Hex(PictureSum(badPicture)))}},
     };
     for (const Case& c : cases) {
         for (DWORD on : {1u, 0u}) {
@@ -363,7 +348,7 @@ TEST_CASE("integrity: seven long values are checked whole, past any 1023-unit bu
             // Each value is traced whole.
             CHECK(Shown(out.messages) == Shown(TextTraceLines(TextSum(sealed), onDisk)));
         } else {
-            CheckFailedWith(out, L"SerialNO = [" + Wide(Hex(TextSum(onDisk))) + L"]");
+            CheckFailedWith(out, L"SerialNO = [" + Widen(Hex(TextSum(onDisk))) + L"]");
         }
     }
 }

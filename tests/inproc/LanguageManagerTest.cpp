@@ -4,6 +4,7 @@
 #include "i18n/LanguageManager.h"
 #include "ids.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Ui.h"
 
 #include <cwchar>
 #include <string>
@@ -40,46 +41,14 @@ const char kFileB[] =
 
 const wchar_t kFrameClass[] = L"LanguageManagerTestFrame";
 
-std::wstring TextOf(HWND hwnd) {
-    wchar_t text[1024] = L"";
-    GetWindowTextW(hwnd, text, 1024);
-    return text;
-}
-
-std::wstring ItemText(HMENU menu, int position) {
-    wchar_t text[1024] = L"";
-    GetMenuStringW(menu, position, text, 1024, MF_BYPOSITION);
-    return text;
-}
-
-// A menu as one line: items joined by "|", separators as "-", submenus in brackets after
-// their item.
-std::wstring Describe(HMENU menu) {
-    std::wstring line;
-    const int count = GetMenuItemCount(menu);
-    for (int p = 0; p < count; ++p) {
-        wchar_t text[1024] = L"";
-        MENUITEMINFOW info = {};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_SUBMENU;
-        info.dwTypeData = text;
-        info.cch = 1024;
-        GetMenuItemInfoW(menu, p, TRUE, &info);
-        if (p) line += L"|";
-        line += (info.fType & MFT_SEPARATOR) ? L"-" : text;
-        if (info.hSubMenu) line += L"[" + Describe(info.hSubMenu) + L"]";
-    }
-    return line;
-}
-
 // What each frame showed as its own WM_DESTROY arrived, which is after the hook saw it.
 std::vector<std::wstring> g_destroyLog;
 
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
     if (message == WM_DESTROY) {
-        std::wstring seen = TextOf(hwnd);
+        std::wstring seen = WindowText(hwnd);
         if (!(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) && GetMenu(hwnd))
-            seen += L" " + Describe(GetMenu(hwnd));
+            seen += L" " + DescribeMenu(GetMenu(hwnd));
         g_destroyLog.push_back(seen);
     }
     return DefWindowProcW(hwnd, message, wp, lp);
@@ -94,22 +63,6 @@ void RegisterFrameClass() {
     wc.lpszClassName = kFrameClass;
     registered = RegisterClassW(&wc) != 0;
 }
-
-// A window that is destroyed when the test leaves its scope, whoever destroyed it first.
-class Window {
-public:
-    explicit Window(HWND hwnd) : m_hwnd(hwnd) {}
-    ~Window() {
-        if (IsWindow(m_hwnd)) DestroyWindow(m_hwnd);
-    }
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-    HWND get() const { return m_hwnd; }
-    operator HWND() const { return m_hwnd; }
-
-private:
-    HWND m_hwnd;
-};
 
 HWND NewFrame(const wchar_t* title, HMENU menu = nullptr) {
     RegisterFrameClass();
@@ -155,6 +108,17 @@ private:
     TempDir m_dir{L"lang"};
 };
 
+// Both files, the hook on this thread, and file A loaded.
+struct LoadedA {
+    Files files;
+    const std::wstring a = files.Write(L"a.ini", kFileA);
+    const std::wstring b = files.Write(L"b.ini", kFileB);
+    Hooked hooked;
+    CLanguageManager& languages = hooked.languages;
+
+    LoadedA() { REQUIRE(languages.LoadLanguageFile(a.c_str())); }
+};
+
 INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
 using Handles = std::vector<HWND>;
@@ -164,113 +128,117 @@ using Handles = std::vector<HWND>;
 Handles Registered(const CLanguageManager& languages) {
     Handles ours;
     for (HWND hwnd : languages.RegisteredWindows()) {
-        wchar_t cls[16] = L"";
-        GetClassNameW(hwnd, cls, 16);
-        if (wcscmp(cls, L"IME") != 0) ours.push_back(hwnd);
+        if (ClassNameOf(hwnd) != L"IME") ours.push_back(hwnd);
     }
     return ours;
 }
 }  // namespace
 
-TEST_CASE("language: a window and its controls are translated on creation and again from their creation texts") {
+TEST_CASE("language: windows created before any file is loaded are registered as they are and translated by a load") {
     Files files;
     const std::wstring a = files.Write(L"a.ini", kFileA), b = files.Write(L"b.ini", kFileB);
     Hooked hooked;
     CLanguageManager& languages = hooked.languages;
 
-    // Before any file is loaded, windows are registered with texts unchanged.
-    Window early(NewFrame(L"Settings"));
+    ScopedWindow early(NewFrame(L"Settings"));
     REQUIRE(early.get());
     const HWND earlyButton = NewChild(early, L"BUTTON", L"OK", 1);
-    CHECK(TextOf(early) == L"Settings");
-    CHECK(TextOf(earlyButton) == L"OK");
+    CHECK(WindowText(early) == L"Settings");
+    CHECK(WindowText(earlyButton) == L"OK");
     CHECK(Registered(languages) == Handles{early, earlyButton});
 
     REQUIRE(languages.LoadLanguageFile(a.c_str()));
     CHECK(std::wstring(languages.CurrentFile()) == a);
-    CHECK(TextOf(early) == L"Parametres");
-    CHECK(TextOf(earlyButton) == L"D'accord");
+    CHECK(WindowText(early) == L"Parametres");
+    CHECK(WindowText(earlyButton) == L"D'accord");
 
-    Window frame(NewFrame(L"Settings"));
+    REQUIRE(languages.LoadLanguageFile(b.c_str()));
+    CHECK(WindowText(early) == L"Installningar");
+}
+
+TEST_CASE_FIXTURE(LoadedA, "language: a window and its controls are translated on creation and again from their creation texts") {
+
+    ScopedWindow frame(NewFrame(L"Settings"));
     const HWND label = NewChild(frame, L"STATIC", L"Volume", 1);
     const HWND ok = NewChild(frame, L"BUTTON", L"OK", 2);
     const HWND cancel = NewChild(frame, L"BUTTON", L"Cancel", 3);
     const HWND unknown = NewChild(frame, L"STATIC", L"Not in any file", 4);
-    struct Expect { HWND hwnd; const wchar_t* inA; const wchar_t* inB; };
+    struct Expect { const char* name; HWND hwnd; const wchar_t* inA; const wchar_t* inB; };
     const Expect expected[] = {
-        {frame, L"Parametres", L"Installningar"},
-        {label, L"Volume A", L"Volym"},
-        {ok, L"D'accord", L"Okej"},
-        {cancel, L"Annuler", L"Cancel"},
-        {unknown, L"Not in any file", L"Not in any file"},
+        {"frame", frame, L"Parametres", L"Installningar"},
+        {"label", label, L"Volume A", L"Volym"},
+        {"OK", ok, L"D'accord", L"Okej"},
+        {"Cancel, missing from B", cancel, L"Annuler", L"Cancel"},
+        {"a text in no file", unknown, L"Not in any file", L"Not in any file"},
     };
-    for (const Expect& e : expected) CHECK(TextOf(e.hwnd) == e.inA);
-
-    REQUIRE(languages.LoadLanguageFile(b.c_str()));
-    for (const Expect& e : expected) CHECK(TextOf(e.hwnd) == e.inB);
-    CHECK(TextOf(early) == L"Installningar");
-
-    REQUIRE(languages.LoadLanguageFile(a.c_str()));
-    for (const Expect& e : expected) CHECK(TextOf(e.hwnd) == e.inA);
+    SUBCASE("on creation") {
+        for (const Expect& e : expected) {
+            CAPTURE(e.name);
+            CHECK(WindowText(e.hwnd) == e.inA);
+        }
+    }
+    SUBCASE("after a switch") {
+        REQUIRE(languages.LoadLanguageFile(b.c_str()));
+        for (const Expect& e : expected) {
+            CAPTURE(e.name);
+            CHECK(WindowText(e.hwnd) == e.inB);
+        }
+    }
+    SUBCASE("after a switch back") {
+        REQUIRE(languages.LoadLanguageFile(b.c_str()));
+        REQUIRE(languages.LoadLanguageFile(a.c_str()));
+        for (const Expect& e : expected) {
+            CAPTURE(e.name);
+            CHECK(WindowText(e.hwnd) == e.inA);
+        }
+    }
 }
 
-TEST_CASE("language: a dialog's caption and controls are translated as the dialog is built") {
-    Files files;
-    const std::wstring a = files.Write(L"a.ini", kFileA), b = files.Write(L"b.ini", kFileB);
-    Hooked hooked;
-    REQUIRE(hooked.languages.LoadLanguageFile(a.c_str()));
+TEST_CASE_FIXTURE(LoadedA, "language: a dialog's caption and controls are translated as the dialog is built") {
 
-    Window box(CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ABOUTBOX), nullptr,
+    ScopedWindow box(CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ABOUTBOX), nullptr,
                                   PlainDialogProc, 0));
     REQUIRE(box.get());
-    CHECK(TextOf(box) == L"A propos");
-    CHECK(TextOf(GetDlgItem(box, IDOK)) == L"D'accord");
-    CHECK(TextOf(GetDlgItem(box, IDC_ABOUT_DEVICE_LABEL)) == L"Version de l'adaptateur :");
-    CHECK(TextOf(GetDlgItem(box, IDC_ABOUT_COPYRIGHT)) == L"Copyright");
+    CHECK(WindowText(box) == L"A propos");
+    CHECK(WindowText(GetDlgItem(box, IDOK)) == L"D'accord");
+    CHECK(WindowText(GetDlgItem(box, IDC_ABOUT_DEVICE_LABEL)) == L"Version de l'adaptateur :");
+    CHECK(WindowText(GetDlgItem(box, IDC_ABOUT_COPYRIGHT)) == L"Copyright");
 
     // The about box's way of keeping its data fields out of translation.
     for (int id : {IDC_ABOUT_VERSION, IDC_ABOUT_COPYRIGHT, IDC_ABOUT_DEVICE_LABEL, IDC_ABOUT_DEVICE_NUMBER})
         hooked.languages.ForgetWindow(GetDlgItem(box, id));
-    CHECK(TextOf(GetDlgItem(box, IDC_ABOUT_DEVICE_LABEL)) == L"Device Version:");
-    CHECK(TextOf(GetDlgItem(box, IDC_ABOUT_VERSION)) == L"VersionInfo");
+    CHECK(WindowText(GetDlgItem(box, IDC_ABOUT_DEVICE_LABEL)) == L"Device Version:");
+    CHECK(WindowText(GetDlgItem(box, IDC_ABOUT_VERSION)) == L"VersionInfo");
     SetDlgItemTextW(box, IDC_ABOUT_VERSION, L"3.0.1");
 
     REQUIRE(hooked.languages.LoadLanguageFile(b.c_str()));
-    CHECK(TextOf(box) == L"Om");
-    CHECK(TextOf(GetDlgItem(box, IDOK)) == L"Okej");
-    CHECK(TextOf(GetDlgItem(box, IDC_ABOUT_DEVICE_LABEL)) == L"Device Version:");
-    CHECK(TextOf(GetDlgItem(box, IDC_ABOUT_VERSION)) == L"3.0.1");
+    CHECK(WindowText(box) == L"Om");
+    CHECK(WindowText(GetDlgItem(box, IDOK)) == L"Okej");
+    CHECK(WindowText(GetDlgItem(box, IDC_ABOUT_DEVICE_LABEL)) == L"Device Version:");
+    CHECK(WindowText(GetDlgItem(box, IDC_ABOUT_VERSION)) == L"3.0.1");
 }
 
-TEST_CASE("language: a switch shows the translation of the creation text, not of a text set later") {
-    Files files;
-    const std::wstring a = files.Write(L"a.ini", kFileA), b = files.Write(L"b.ini", kFileB);
-    Hooked hooked;
-    REQUIRE(hooked.languages.LoadLanguageFile(a.c_str()));
-    Window frame(NewFrame(L"Settings"));
+TEST_CASE_FIXTURE(LoadedA, "language: a switch shows the translation of the creation text, not of a text set later") {
+    ScopedWindow frame(NewFrame(L"Settings"));
     const HWND label = NewChild(frame, L"STATIC", L"Volume", 1);
 
     SetWindowTextW(label, L"OK");
     SetWindowTextW(frame, L"Anything");
     REQUIRE(hooked.languages.LoadLanguageFile(b.c_str()));
-    CHECK(TextOf(label) == L"Volym");
-    CHECK(TextOf(frame) == L"Installningar");
+    CHECK(WindowText(label) == L"Volym");
+    CHECK(WindowText(frame) == L"Installningar");
 }
 
-TEST_CASE("language: a window created without text is never registered or translated") {
-    Files files;
-    const std::wstring a = files.Write(L"a.ini", kFileA), b = files.Write(L"b.ini", kFileB);
-    Hooked hooked;
-    REQUIRE(hooked.languages.LoadLanguageFile(a.c_str()));
-    Window frame(NewFrame(L""));
+TEST_CASE_FIXTURE(LoadedA, "language: a window created without text is never registered or translated") {
+    ScopedWindow frame(NewFrame(L""));
     const HWND label = NewChild(frame, L"STATIC", L"", 1);
     CHECK(Registered(hooked.languages).empty());
 
     SetWindowTextW(frame, L"Settings");
     SetWindowTextW(label, L"Volume");
     REQUIRE(hooked.languages.LoadLanguageFile(b.c_str()));
-    CHECK(TextOf(frame) == L"Settings");
-    CHECK(TextOf(label) == L"Volume");
+    CHECK(WindowText(frame) == L"Settings");
+    CHECK(WindowText(label) == L"Volume");
     CHECK(Registered(hooked.languages).empty());
 }
 
@@ -281,13 +249,13 @@ TEST_CASE("language: a destroyed window shows its untranslated text and menu bef
     REQUIRE(hooked.languages.LoadLanguageFile(a.c_str()));
     g_destroyLog.clear();
     {
-        Window frame(NewFrame(L"Settings", NewMenuBar()));
+        ScopedWindow frame(NewFrame(L"Settings", NewMenuBar()));
         RegisterFrameClass();
         const HWND child = CreateWindowExW(0, kFrameClass, L"Volume", WS_CHILD, 0, 0, 10, 10, frame, nullptr,
                                            GetModuleHandleW(nullptr), nullptr);
         REQUIRE(child);
-        CHECK(TextOf(frame) == L"Parametres");
-        CHECK(TextOf(child) == L"Volume A");
+        CHECK(WindowText(frame) == L"Parametres");
+        CHECK(WindowText(child) == L"Volume A");
         CHECK(Registered(hooked.languages) == Handles{frame, child});
         CHECK(hooked.languages.RegisteredMenuCount() == 2);
     }
@@ -299,61 +267,74 @@ TEST_CASE("language: a destroyed window shows its untranslated text and menu bef
     CHECK(hooked.languages.RegisteredMenuCount() == 0);
 }
 
-TEST_CASE("language: ForgetWindow puts the text back for good and ignores what is not a window") {
-    Files files;
-    const std::wstring a = files.Write(L"a.ini", kFileA), b = files.Write(L"b.ini", kFileB);
-    Hooked hooked;
-    CLanguageManager& languages = hooked.languages;
-    REQUIRE(languages.LoadLanguageFile(a.c_str()));
-    Window frame(NewFrame(L"Settings"));
+TEST_CASE_FIXTURE(LoadedA, "language: ForgetWindow") {
+    ScopedWindow frame(NewFrame(L"Settings"));
     const HWND label = NewChild(frame, L"STATIC", L"Volume", 1);
     REQUIRE(Registered(languages) == Handles{frame, label});
 
-    HWND gone = NewFrame(L"OK");
-    DestroyWindow(gone);
-    for (HWND notWindow : {HWND(nullptr), gone, reinterpret_cast<HWND>(static_cast<INT_PTR>(0x7ffe))}) {
-        languages.ForgetWindow(notWindow);
-        CHECK(Registered(languages) == Handles{frame, label});
+    SUBCASE("ignores what is not a window") {
+        HWND gone = NewFrame(L"OK");
+        DestroyWindow(gone);
+        for (HWND notWindow : {HWND(nullptr), gone, reinterpret_cast<HWND>(static_cast<INT_PTR>(0x7ffe))}) {
+            CAPTURE(notWindow);
+            languages.ForgetWindow(notWindow);
+            CHECK(Registered(languages) == Handles{frame, label});
+        }
     }
-
-    languages.ForgetWindow(label);
-    CHECK(TextOf(label) == L"Volume");
-    CHECK(Registered(languages) == Handles{frame});
-    languages.ForgetWindow(label);  // a second time: nothing left to do
-    CHECK(Registered(languages) == Handles{frame});
-    REQUIRE(languages.LoadLanguageFile(b.c_str()));
-    CHECK(TextOf(label) == L"Volume");
-    CHECK(TextOf(frame) == L"Installningar");
+    SUBCASE("puts the creation text back and forgets the window") {
+        languages.ForgetWindow(label);
+        CHECK(WindowText(label) == L"Volume");
+        CHECK(Registered(languages) == Handles{frame});
+        languages.ForgetWindow(label);  // a second time: nothing left to do
+        CHECK(Registered(languages) == Handles{frame});
+    }
+    SUBCASE("keeps the window out of later switches, and only that window") {
+        languages.ForgetWindow(label);
+        REQUIRE(languages.LoadLanguageFile(b.c_str()));
+        CHECK(WindowText(label) == L"Volume");
+        CHECK(WindowText(frame) == L"Installningar");
+    }
 }
 
-TEST_CASE("language: a top-level window's menu is translated, re-translated and restored") {
-    Files files;
-    const std::wstring a = files.Write(L"a.ini", kFileA), b = files.Write(L"b.ini", kFileB);
-    Hooked hooked;
-    CLanguageManager& languages = hooked.languages;
-    REQUIRE(languages.LoadLanguageFile(a.c_str()));
+TEST_CASE_FIXTURE(LoadedA, "language: a top-level window's menu is translated, re-translated and restored") {
 
-    Window frame(NewFrame(L"Settings", NewMenuBar()));
+    ScopedWindow frame(NewFrame(L"Settings", NewMenuBar()));
     const HMENU bar = GetMenu(frame);
     REQUIRE(bar);
-    // The submenu's texts are recorded under its own handle, so it has an entry of its own.
-    CHECK(languages.RegisteredMenuCount() == 2);
-    // "File" is looked up after its submenu's items, whose lookups share the buffer.
-    CHECK(Describe(bar) == L"Fichier[Ouvrir|-|Quitter]|Aide");
 
+    SUBCASE("translated on creation, the submenu registered under its own handle") {
+        // The submenu's texts are recorded under its own handle, so it has an entry of its own.
+        CHECK(languages.RegisteredMenuCount() == 2);
+        // "File" is looked up after its submenu's items, whose lookups share the buffer.
+        CHECK(DescribeMenu(bar) == L"Fichier[Ouvrir|-|Quitter]|Aide");
+    }
+    SUBCASE("re-translated on a switch") {
+        REQUIRE(languages.LoadLanguageFile(b.c_str()));
+        CHECK(DescribeMenu(bar) == L"Arkiv[Oppna|-|Avsluta]|Help");
+    }
+    SUBCASE("restored, with the window's text, when the window is forgotten") {
+        REQUIRE(languages.LoadLanguageFile(b.c_str()));
+        languages.ForgetWindow(frame);
+        CHECK(DescribeMenu(bar) == L"File[Open|-|Exit]|Help");
+        CHECK(WindowText(frame) == L"Settings");
+        CHECK(languages.RegisteredMenuCount() == 0);
+        CHECK(Registered(languages).empty());
+    }
+}
+
+TEST_CASE("language: a child's menu handle is its control id and never taken for a menu") {
+    Files files;
+    const std::wstring b = files.Write(L"b.ini", kFileB);
+    Hooked hooked;
+    CLanguageManager& languages = hooked.languages;
     REQUIRE(languages.LoadLanguageFile(b.c_str()));
-    CHECK(Describe(bar) == L"Arkiv[Oppna|-|Avsluta]|Help");
-
+    ScopedWindow frame(NewFrame(L"Settings", NewMenuBar()));
     languages.ForgetWindow(frame);
-    CHECK(Describe(bar) == L"File[Open|-|Exit]|Help");
-    CHECK(TextOf(frame) == L"Settings");
-    CHECK(languages.RegisteredMenuCount() == 0);
-    CHECK(Registered(languages).empty());
+    REQUIRE(languages.RegisteredMenuCount() == 0);
 
-    // A child's "menu" is its control id: never taken for a menu.
     const HWND child = NewChild(frame, L"BUTTON", L"OK", 1);
-    CHECK(languages.RegisteredMenuCount() == 0);
-    CHECK(TextOf(child) == L"Okej");
+    CHECK_MESSAGE(languages.RegisteredMenuCount() == 0, "the child's id 1 is not registered as a menu");
+    CHECK(WindowText(child) == L"Okej");
 }
 
 TEST_CASE("language: a top-level window without text still has its menu registered") {
@@ -361,10 +342,10 @@ TEST_CASE("language: a top-level window without text still has its menu register
     const std::wstring a = files.Write(L"a.ini", kFileA);
     Hooked hooked;
     REQUIRE(hooked.languages.LoadLanguageFile(a.c_str()));
-    Window frame(NewFrame(L"", NewMenuBar()));
+    ScopedWindow frame(NewFrame(L"", NewMenuBar()));
     CHECK(Registered(hooked.languages).empty());
     CHECK(hooked.languages.RegisteredMenuCount() == 2);
-    CHECK(Describe(GetMenu(frame)) == L"Fichier[Ouvrir|-|Quitter]|Aide");
+    CHECK(DescribeMenu(GetMenu(frame)) == L"Fichier[Ouvrir|-|Quitter]|Aide");
 }
 
 TEST_CASE("language: TranslateMenu translates the tray popup and its submenus without registering them") {
@@ -388,12 +369,12 @@ TEST_CASE("language: TranslateMenu translates the tray popup and its submenus wi
     AppendMenuW(languagesMenu, MF_STRING, 2, L"Svenska");
 
     CHECK(languages.TranslateMenu(popup));
-    CHECK(Describe(popup) ==
+    CHECK(DescribeMenu(popup) ==
           L"  Langue[-|Anglais|Svenska]|-|  Advanced|-|  Configure|-|  Aide|-|  Update|-|  About|-|  Quitter");
     CHECK(languages.RegisteredMenuCount() == 0);
 
     REQUIRE(languages.LoadLanguageFile(other.c_str()));
-    CHECK(ItemText(popup, 12) == L"  Quitter");
+    CHECK(MenuItemText(popup, 12) == L"  Quitter");
     DestroyMenu(resource);
 }
 
@@ -467,19 +448,22 @@ TEST_CASE("language: percent sequences reach windows as written and menus verbat
         {L"Hundred", L"100% sure"}, {L"S", L"%s"}, {L"N", L"%n"},
         {L"D", L"%d%d%d"}, {L"Trailing", L"100%"}, {L"Lone", L"%"},
     };
-    for (const Case& c : cases) {
-        CAPTURE(std::wstring(c.key));
-        Window frame(NewFrame(c.key));
-        CHECK(TextOf(frame) == c.shown);
+    SUBCASE("a window shows the WindowText value as written, a doubled percent sign as one") {
+        for (const Case& c : cases) {
+            CAPTURE(std::wstring(c.key));
+            ScopedWindow frame(NewFrame(c.key));
+            CHECK(WindowText(frame) == c.shown);
+        }
     }
-
-    const HMENU menu = CreatePopupMenu();
-    AppendMenuW(menu, MF_STRING, 1, L"Hundred");
-    AppendMenuW(menu, MF_STRING, 2, L"S");
-    hooked.languages.TranslateMenu(menu);
-    CHECK(ItemText(menu, 0) == L"100%% sure");
-    CHECK(ItemText(menu, 1) == L"%s");
-    DestroyMenu(menu);
+    SUBCASE("a menu shows the MenuText value verbatim") {
+        const HMENU menu = CreatePopupMenu();
+        AppendMenuW(menu, MF_STRING, 1, L"Hundred");
+        AppendMenuW(menu, MF_STRING, 2, L"S");
+        hooked.languages.TranslateMenu(menu);
+        CHECK(MenuItemText(menu, 0) == L"100%% sure");
+        CHECK(MenuItemText(menu, 1) == L"%s");
+        DestroyMenu(menu);
+    }
 }
 
 TEST_CASE("language: a value longer than 259 characters is cut to 259") {
@@ -489,36 +473,42 @@ TEST_CASE("language: a value longer than 259 characters is cut to 259") {
                                                            "\r\n[MenuText]\r\nLong=" + longValue + "\r\n");
     Hooked hooked;
     REQUIRE(hooked.languages.LoadLanguageFile(file.c_str()));
-    Window frame(NewFrame(L"Long"));
-    CHECK(TextOf(frame) == std::wstring(259, L'v'));
+    ScopedWindow frame(NewFrame(L"Long"));
+    CHECK(WindowText(frame) == std::wstring(259, L'v'));
 
     const HMENU menu = CreatePopupMenu();
     AppendMenuW(menu, MF_STRING, 1, L"Long");
     hooked.languages.TranslateMenu(menu);
-    CHECK(ItemText(menu, 0) == std::wstring(259, L'v'));
+    CHECK(MenuItemText(menu, 0) == std::wstring(259, L'v'));
     DestroyMenu(menu);
     CHECK(std::wstring(hooked.languages.LookUpText(L"WindowText", L"Long")).size() == 259);
 }
 
-TEST_CASE("language: a failed load keeps shown texts and leaves later windows untranslated") {
+TEST_CASE("language: a failed load") {
     Files files;
     const std::wstring a = files.Write(L"a.ini", kFileA);
     Hooked hooked;
     CLanguageManager& languages = hooked.languages;
     REQUIRE(languages.LoadLanguageFile(a.c_str()));
-    Window before(NewFrame(L"Settings", NewMenuBar()));
-    CHECK(TextOf(before) == L"Parametres");
+    ScopedWindow before(NewFrame(L"Settings", NewMenuBar()));
+    CHECK(WindowText(before) == L"Parametres");
 
     const std::wstring missing = a + L".missing";
     CHECK_FALSE(languages.LoadLanguageFile(missing.c_str()));
-    CHECK(std::wstring(languages.CurrentFile()) == missing);
-    CHECK(TextOf(before) == L"Parametres");
-    CHECK(Describe(GetMenu(before)) == L"Fichier[Ouvrir|-|Quitter]|Aide");
 
-    Window after(NewFrame(L"Settings", NewMenuBar()));
-    CHECK(TextOf(after) == L"Settings");
-    CHECK(Describe(GetMenu(after)) == L"File[Open|-|Exit]|Help");
-    CHECK(std::wstring(languages.LookUpText(L"WindowText", L"OK")) == L"OK");
+    SUBCASE("names the file it tried as the current one") {
+        CHECK(std::wstring(languages.CurrentFile()) == missing);
+    }
+    SUBCASE("keeps the texts already shown") {
+        CHECK(WindowText(before) == L"Parametres");
+        CHECK(DescribeMenu(GetMenu(before)) == L"Fichier[Ouvrir|-|Quitter]|Aide");
+    }
+    SUBCASE("leaves later windows and lookups untranslated") {
+        ScopedWindow after(NewFrame(L"Settings", NewMenuBar()));
+        CHECK(WindowText(after) == L"Settings");
+        CHECK(DescribeMenu(GetMenu(after)) == L"File[Open|-|Exit]|Help");
+        CHECK(std::wstring(languages.LookUpText(L"WindowText", L"OK")) == L"OK");
+    }
 }
 
 TEST_CASE("language: lookups ignore case in section and key names") {
@@ -635,8 +625,8 @@ TEST_CASE("language: a UTF-16 language file with a byte-order mark is read") {
     REQUIRE(WriteBinaryFile(path, text.data(), text.size() * sizeof(wchar_t)));
     Hooked hooked;
     REQUIRE(hooked.languages.LoadLanguageFile(path.c_str()));
-    Window frame(NewFrame(L"Settings"));
-    CHECK(TextOf(frame) == L"R\x00E9glages \x03A9");
+    ScopedWindow frame(NewFrame(L"Settings"));
+    CHECK(WindowText(frame) == L"R\x00E9glages \x03A9");
 }
 
 TEST_CASE("language: windows created after the hook is removed are left alone") {
@@ -649,21 +639,16 @@ TEST_CASE("language: windows created after the hook is removed are left alone") 
     languages.RemoveHook();
     CHECK(languages.HookHandle() == nullptr);
 
-    Window frame(NewFrame(L"Settings"));
-    CHECK(TextOf(frame) == L"Settings");
+    ScopedWindow frame(NewFrame(L"Settings"));
+    CHECK(WindowText(frame) == L"Settings");
     CHECK(Registered(languages).empty());
 }
 
-TEST_CASE("language: thousands of windows come and go and leave nothing registered") {
-    Files files;
-    const std::wstring a = files.Write(L"a.ini", kFileA), b = files.Write(L"b.ini", kFileB);
-    Hooked hooked;
-    CLanguageManager& languages = hooked.languages;
-    REQUIRE(languages.LoadLanguageFile(a.c_str()));
-    Window lasting(NewFrame(L"Settings"));
+TEST_CASE_FIXTURE(LoadedA, "language: thousands of windows come and go and leave nothing registered") {
+    ScopedWindow lasting(NewFrame(L"Settings"));
 
     for (int i = 0; i < 2000; ++i) {
-        Window frame(NewFrame(L"Settings", NewMenuBar()));
+        ScopedWindow frame(NewFrame(L"Settings", NewMenuBar()));
         NewChild(frame, L"BUTTON", L"OK", 1);
         NewChild(frame, L"STATIC", L"Volume", 2);
         if (i % 100 == 50) {
@@ -675,5 +660,5 @@ TEST_CASE("language: thousands of windows come and go and leave nothing register
     CHECK(Registered(languages) == Handles{lasting});
     for (HWND hwnd : languages.RegisteredWindows()) CHECK(IsWindow(hwnd));
     CHECK(languages.RegisteredMenuCount() == 0);
-    CHECK(TextOf(lasting) == L"Parametres");  // the last switch, at 1950, was back to A
+    CHECK(WindowText(lasting) == L"Parametres");  // the last switch, at 1950, was back to A
 }

@@ -5,6 +5,8 @@
 #include "i18n/LanguageManager.h"
 #include "i18n/LanguageSelection.h"
 #include "tests/inproc/PanelFixture.h"
+#include "tests/support/Text.h"
+#include "tests/support/Ui.h"
 
 #include <cstdint>
 #include <cwchar>
@@ -12,8 +14,6 @@
 #include <vector>
 
 namespace {
-std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
 std::wstring SavedLanguageId() {
     wchar_t value[64] = L"";
     GetPrivateProfileStringW(szAppSection, L"LanguageID", L"(none)", value, 64, szUserIniPath);
@@ -22,12 +22,6 @@ std::wstring SavedLanguageId() {
 
 void SaveLanguageId(const wchar_t* value) {
     WritePrivateProfileStringW(szAppSection, L"LanguageID", value, szUserIniPath);
-}
-
-std::wstring TextOf(HWND hwnd) {
-    wchar_t text[512] = L"";
-    GetWindowTextW(hwnd, text, 512);
-    return text;
 }
 
 // The value the next kernel handle gets. Handles are handed out from the lowest free slot, so
@@ -76,45 +70,27 @@ struct TooltipMoment {
     std::wstring managerFile;
     std::wstring journal;
 };
-Panel* g_panel = nullptr;
-BOOL(WINAPI* g_forward)(DWORD, PNOTIFYICONDATAW) = nullptr;
-std::vector<TooltipMoment> g_moments;
-
-BOOL WINAPI NoteTooltip(DWORD message, PNOTIFYICONDATAW data) {
-    if (message == NIM_MODIFY && (data->uFlags & NIF_TIP))
-        g_moments.push_back({data->szTip, CLanguageManager::Instance()->CurrentFile(), g_panel->Journal()});
-    return g_forward(message, data);
-}
 
 class TooltipWatch {
 public:
     explicit TooltipWatch(Panel& f) {
-        g_panel = &f;
-        g_moments.clear();
-        g_forward = Platform().ShellNotifyIcon;
-        Platform().ShellNotifyIcon = &NoteTooltip;
+        m_tap.onTray = [this, &f](DWORD message, const NOTIFYICONDATAW& data) {
+            if (message == NIM_MODIFY && (data.uFlags & NIF_TIP))
+                moments.push_back({data.szTip, CLanguageManager::Instance()->CurrentFile(), f.Journal()});
+        };
     }
-    ~TooltipWatch() {
-        Platform().ShellNotifyIcon = g_forward;
-        g_panel = nullptr;
-    }
+    std::vector<TooltipMoment> moments;
+
+private:
+    SeamTap m_tap;
 };
 
 // A plain top-level window that the language manager's hook registers as it is created.
-class Probe {
+class Probe : public ScopedWindow {
 public:
     explicit Probe(const wchar_t* text)
-        : m_hwnd(CreateWindowExW(0, L"Static", text, WS_POPUP, 0, 0, 80, 20, nullptr, nullptr,
-                                 GetModuleHandleW(nullptr), nullptr)) {}
-    ~Probe() {
-        if (IsWindow(m_hwnd)) DestroyWindow(m_hwnd);
-    }
-    Probe(const Probe&) = delete;
-    Probe& operator=(const Probe&) = delete;
-    operator HWND() const { return m_hwnd; }
-
-private:
-    HWND m_hwnd;
+        : ScopedWindow(CreateWindowExW(0, L"Static", text, WS_POPUP, 0, 0, 80, 20, nullptr, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr)) {}
 };
 }  // namespace
 
@@ -166,21 +142,23 @@ TEST_CASE("language: a saved choice wins at start only when LangType.ini maps it
     }
 }
 
-TEST_CASE("language: a saved file name that does not fit the path keeps the default") {
+TEST_CASE("language: a saved file name is taken only while its path fits 259 characters") {
     Installation in(0x0409);
     const std::string fits = LongestFittingName(in.tree);
     const std::string tooLong = "L" + fits;
     in.tree.WriteLanguageFile(L"LangType.ini", "[Files]\r\n0=" + fits + "\r\n1=" + tooLong + "\r\n");
 
-    SaveLanguageId(L"0");
-    SelectStartupLanguage();
-    CHECK(std::wstring(g_szLanguagePath) == in.Path(Widen(fits)));
-    CHECK(wcslen(g_szLanguagePath) == 259);
-
-    g_szLanguagePath[0] = L'\0';
-    SaveLanguageId(L"1");
-    SelectStartupLanguage();
-    CHECK(std::wstring(g_szLanguagePath) == in.Path(L"English.ini"));
+    SUBCASE("a path of 259 characters is taken") {
+        SaveLanguageId(L"0");
+        SelectStartupLanguage();
+        CHECK(std::wstring(g_szLanguagePath) == in.Path(Widen(fits)));
+        CHECK(wcslen(g_szLanguagePath) == 259);
+    }
+    SUBCASE("a path of 260 characters keeps the default") {
+        SaveLanguageId(L"1");
+        SelectStartupLanguage();
+        CHECK(std::wstring(g_szLanguagePath) == in.Path(L"English.ini"));
+    }
 }
 
 TEST_CASE("language: at start the panel takes the system default and tells the library its path") {
@@ -194,30 +172,38 @@ TEST_CASE("language: at start the panel takes the system default and tells the l
     CHECK(f.seam.tray.back().tip == L"Telvarion: anslut adaptern");
 }
 
-TEST_CASE("language: a menu choice saves it, re-translates, refreshes the tooltip, then tells the library") {
+TEST_CASE("language: a menu choice") {
     Panel f;
     f.seam.systemLanguage = 0x0409;
     REQUIRE(f.Start());
     Probe probe(L"About");
-    REQUIRE(TextOf(probe) == L"About Telvarion");
+    REQUIRE(WindowText(probe) == L"About Telvarion");
     const std::wstring swedish = f.tree.LanguageDir() + L"\\Sweden.ini";
     const std::wstring told = L"sim: language " + swedish;
 
     f.ClearJournal();
-    {
-        TooltipWatch watch(f);
-        f.Command(3);
+    TooltipWatch watch(f);
+    f.Command(3);
+
+    SUBCASE("is saved as its key and becomes the language path") {
+        CHECK(SavedLanguageId() == L"2");
+        CHECK(std::wstring(g_szLanguagePath) == swedish);
     }
-    CHECK(SavedLanguageId() == L"2");
-    CHECK(std::wstring(g_szLanguagePath) == swedish);
-    CHECK(TextOf(probe) == L"Om Telvarion");
+    SUBCASE("re-translates the windows") {
+        CHECK(WindowText(probe) == L"Om Telvarion");
+    }
     // Load, then tooltip, then the library: at the tooltip the manager already has the new
     // file and the library has not been told yet.
-    REQUIRE(g_moments.size() == 1);
-    CHECK(g_moments[0].tip == L"Telvarion: anslut adaptern");
-    CHECK(g_moments[0].managerFile == swedish);
-    CHECK(g_moments[0].journal.find(L"sim: language") == std::wstring::npos);
-    CHECK(f.Journal().find(told) != std::wstring::npos);
+    SUBCASE("refreshes the tooltip once the new file is loaded") {
+        REQUIRE(watch.moments.size() == 1);
+        CHECK(watch.moments[0].tip == L"Telvarion: anslut adaptern");
+        CHECK(watch.moments[0].managerFile == swedish);
+    }
+    SUBCASE("tells the library its path after the tooltip") {
+        REQUIRE(watch.moments.size() == 1);
+        CHECK_MESSAGE(!Contains(watch.moments[0].journal, L"sim: language"), "the library is told after the tooltip");
+        CHECK(Contains(f.Journal(), told));
+    }
 }
 
 TEST_CASE("language: a choice without a usable file name is saved and changes nothing else") {
@@ -242,7 +228,7 @@ TEST_CASE("language: a choice without a usable file name is saved and changes no
         CHECK(SavedLanguageId() == c.saved);
         CHECK(std::wstring(g_szLanguagePath) == english);
         CHECK(std::wstring(f.languages.CurrentFile()) == english);
-        CHECK(TextOf(probe) == L"About Telvarion");
+        CHECK(WindowText(probe) == L"About Telvarion");
         CHECK(f.seam.tray.empty());
         CHECK(f.Journal().find(L"sim: language") == std::wstring::npos);
     }
@@ -258,31 +244,20 @@ TEST_CASE("language: a thousand switches leave icons, registrations and kernel h
     const uintptr_t handlesBefore = NextHandleValue();
 
     // Each switch loads the status icon afresh; the one shown before must be gone by then.
-    auto alive = [](HICON icon) {
-        ICONINFO info = {};
-        if (!GetIconInfo(icon, &info)) return false;
-        if (info.hbmMask) DeleteObject(info.hbmMask);
-        if (info.hbmColor) DeleteObject(info.hbmColor);
-        return true;
-    };
     int switched = 0, iconsLeft = 0;
     HICON previous = nullptr;
-    const DWORD start = GetTickCount();
     for (int round = 0; round < 1000; ++round) {
         f.seam.Clear();
         f.ClearJournal();
         f.Command(round % 2 ? 3 : 2);  // French, then Swedish
-        HICON shown = nullptr;
-        for (const TrayCall& call : f.seam.tray)
-            if (call.message == NIM_MODIFY && (call.uFlags & NIF_ICON)) shown = call.hIcon;
+        const HICON shown = f.seam.LastIcon();
         switched += shown && f.Journal().find(L"sim: language") != std::wstring::npos;
-        if (previous && previous != shown) iconsLeft += alive(previous);
+        if (previous && previous != shown) iconsLeft += IconAlive(previous);
         previous = shown;
     }
-    MESSAGE("1000 switches took " << (GetTickCount() - start) << " ms");
     CHECK(switched == 1000);
     CHECK(iconsLeft == 0);
-    CHECK(TextOf(probe) == L"Om Telvarion");
+    CHECK(WindowText(probe) == L"Om Telvarion");
     CHECK(f.languages.RegisteredWindows().size() == windows);
     CHECK(f.languages.RegisteredMenuCount() == menus);
     // One kernel handle kept per switch would push the next one up by a thousand slots.

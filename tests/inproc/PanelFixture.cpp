@@ -49,6 +49,26 @@ bool PanelFixture::Start() {
     return created;
 }
 
+bool PanelFixture::StartHidden() {
+    CreateDirectoryW((tree.AppData() + L"\\Telvarion").c_str(), nullptr);
+    CopyFileW(tree.InstallIni().c_str(), tree.UserIni().c_str(), FALSE);
+    WritePrivateProfileStringW(L"Device", L"bHideTelvarionDlg", L"1", tree.UserIni().c_str());
+    return Start() && panel->HideAtStart();
+}
+
+bool PanelFixture::StartShown() {
+    if (!Start()) return false;
+    KillTimer(Hwnd(), kTimerHideAtStart);
+    return IsWindowVisible(Hwnd()) != FALSE;
+}
+
+bool PanelFixture::Arrive(const std::wstring& commands) {
+    if (!Sim(commands)) return false;
+    const bool arrived = PumpUntil([&] { return panel->DevicePresent(); }, 3000);
+    KillTimer(Hwnd(), kTimerApplyVolumes);
+    return arrived;
+}
+
 bool PanelFixture::Sim(const std::wstring& commands) {
     auto command = Export<TelvarionSimCommandFn>(m_simulator, "TelvarionSimCommand");
     return command && command(commands.c_str());

@@ -20,6 +20,15 @@ public:
 
     // Prepares the configuration and creates the panel; false when it could not be created.
     bool Start();
+    // Starts the panel kept hidden from the start, for tests that do not look at it: under
+    // Wine, hiding or destroying a shown window without a window manager stalls the thread for
+    // about two seconds, which would also hold up the panel's timers.
+    bool StartHidden();
+    // Starts the panel and keeps it up for the whole test: the start-up hide timer is stopped.
+    bool StartShown();
+    // Runs simulator commands that bring an adapter and waits until the panel has it; the
+    // arrival's timer that applies the saved volumes is stopped, so only the test moves them.
+    bool Arrive(const std::wstring& commands);
     HWND Hwnd() const { return panel ? panel->GetSafeHwnd() : nullptr; }
 
     // Runs simulator commands now; the messages it posts arrive at the next pump.

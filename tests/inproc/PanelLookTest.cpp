@@ -94,13 +94,6 @@ RECT ChildRect(HWND parent, int id) {
     return r;
 }
 
-// A panel that stays up for the whole test: the start-up hide timer is stopped.
-bool StartVisible(PanelFixture& f) {
-    if (!f.Start()) return false;
-    KillTimer(f.Hwnd(), kTimerHideAtStart);
-    return IsWindowVisible(f.Hwnd()) != FALSE;
-}
-
 std::string UserIniWithHide(const char* value) {
     std::string text = "[SoftInfo]\r\nVersion=3.0.1\r\n[Device]\r\n";
     if (value) text += std::string("bHideTelvarionDlg=") + value + "\r\n";
@@ -108,46 +101,52 @@ std::string UserIniWithHide(const char* value) {
 }
 }  // namespace
 
-TEST_CASE("panel look: the panel is a 300x305 rounded window with both sliders in place") {
+TEST_CASE("panel look: the panel's shape and parts") {
     PanelFixture f;
-    REQUIRE(StartVisible(f));
+    REQUIRE(f.StartShown());
     const HWND hwnd = f.Hwnd();
 
-    RECT window = {};
-    GetWindowRect(hwnd, &window);
-    CHECK(window.right - window.left == 300);
-    CHECK(window.bottom - window.top == 305);
-
-    // The platform's rounded rectangle leaves out the last column and row, as its ellipses do.
-    UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
-    UniqueRegion expected(CreateRoundRectRgn(0, 0, 300, 305, 50, 50));
-    REQUIRE(region);
-    CHECK(GetWindowRgn(hwnd, region.Get()) == COMPLEXREGION);
-    // Same area (the window system may store it in fewer rectangles, so compare by difference).
-    UniqueRegion difference(CreateRectRgn(0, 0, 0, 0));
-    CHECK(CombineRgn(difference.Get(), region.Get(), expected.Get(), RGN_XOR) == NULLREGION);
-    CHECK_FALSE(PtInRegion(region.Get(), 1, 1));
-    CHECK_FALSE(PtInRegion(region.Get(), 297, 302));
-    CHECK(PtInRegion(region.Get(), 150, 0));
-    CHECK(PtInRegion(region.Get(), 0, 150));
-
-    const RECT speaker = ChildRect(hwnd, IDC_SLIDER_SPEAKER);
-    const RECT mic = ChildRect(hwnd, IDC_SLIDER_MIC);
-    CHECK(speaker.left == 51);
-    CHECK(speaker.top == 96);
-    CHECK(speaker.right - speaker.left == 80);
-    CHECK(speaker.bottom - speaker.top == 15);
-    CHECK(mic.left == 167);
-    CHECK(mic.top == 96);
-    CHECK(mic.right - mic.left == 80);
-    CHECK(mic.bottom - mic.top == 15);
-    CHECK_FALSE(IsWindowVisible(GetDlgItem(hwnd, IDC_HIDDEN_BUTTON_RIGHT)));
-    CHECK_FALSE(IsWindowVisible(GetDlgItem(hwnd, IDC_HIDDEN_BUTTON_LEFT)));
+    SUBCASE("it is 300 by 305") {
+        RECT window = {};
+        GetWindowRect(hwnd, &window);
+        CHECK(window.right - window.left == 300);
+        CHECK(window.bottom - window.top == 305);
+    }
+    SUBCASE("its window region is a rectangle rounded with 50 by 50 ellipses") {
+        // The platform's rounded rectangle leaves out the last column and row, as its ellipses do.
+        UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
+        UniqueRegion expected(CreateRoundRectRgn(0, 0, 300, 305, 50, 50));
+        REQUIRE(region);
+        CHECK(GetWindowRgn(hwnd, region.Get()) == COMPLEXREGION);
+        // Same area (the window system may store it in fewer rectangles, so compare by difference).
+        UniqueRegion difference(CreateRectRgn(0, 0, 0, 0));
+        CHECK(CombineRgn(difference.Get(), region.Get(), expected.Get(), RGN_XOR) == NULLREGION);
+        CHECK_FALSE(PtInRegion(region.Get(), 1, 1));
+        CHECK_FALSE(PtInRegion(region.Get(), 297, 302));
+        CHECK(PtInRegion(region.Get(), 150, 0));
+        CHECK(PtInRegion(region.Get(), 0, 150));
+    }
+    SUBCASE("the sliders are 80 by 15, side by side at 51,96 and 167,96") {
+        const RECT speaker = ChildRect(hwnd, IDC_SLIDER_SPEAKER);
+        const RECT mic = ChildRect(hwnd, IDC_SLIDER_MIC);
+        CHECK(speaker.left == 51);
+        CHECK(speaker.top == 96);
+        CHECK(speaker.right - speaker.left == 80);
+        CHECK(speaker.bottom - speaker.top == 15);
+        CHECK(mic.left == 167);
+        CHECK(mic.top == 96);
+        CHECK(mic.right - mic.left == 80);
+        CHECK(mic.bottom - mic.top == 15);
+    }
+    SUBCASE("the two buttons behind the hot spots are not shown") {
+        CHECK_FALSE(IsWindowVisible(GetDlgItem(hwnd, IDC_HIDDEN_BUTTON_RIGHT)));
+        CHECK_FALSE(IsWindowVisible(GetDlgItem(hwnd, IDC_HIDDEN_BUTTON_LEFT)));
+    }
 }
 
 TEST_CASE("panel look: a plain left click on a hot spot hides the panel; elsewhere the face drags it") {
     PanelFixture f;
-    REQUIRE(StartVisible(f));
+    REQUIRE(f.StartShown());
     const HWND hwnd = f.Hwnd();
 
     struct Case {
@@ -187,7 +186,7 @@ TEST_CASE("panel look: a plain left click on a hot spot hides the panel; elsewhe
 
 TEST_CASE("panel look: the hand cursor shows over the hot spots and the arrow one pixel outside") {
     PanelFixture f;
-    REQUIRE(StartVisible(f));
+    REQUIRE(f.StartShown());
     const HWND hwnd = f.Hwnd();
     // The cursor must be able to reach the hot spots: put the panel on the screen's top-left.
     SetWindowPos(hwnd, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -222,7 +221,7 @@ TEST_CASE("panel look: the hand cursor shows over the hot spots and the arrow on
 
 TEST_CASE("panel look: the sliders' backgrounds are the speaker and microphone colours") {
     PanelFixture f;
-    REQUIRE(StartVisible(f));
+    REQUIRE(f.StartShown());
     const HWND hwnd = f.Hwnd();
     Canvas canvas(80, 15);
 
@@ -245,8 +244,13 @@ TEST_CASE("panel look: the sliders' backgrounds are the speaker and microphone c
         SendMessageW(slider, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
         CHECK(canvas.Pixel(0, 0) == c.colour);
     }
+}
 
-    // Any other control gets the dialog's usual answer.
+TEST_CASE("panel look: any other control gets the dialog's usual background") {
+    PanelFixture f;
+    REQUIRE(f.StartShown());
+    const HWND hwnd = f.Hwnd();
+    Canvas canvas(80, 15);
     const auto other = reinterpret_cast<HBRUSH>(SendMessageW(hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(canvas.Dc()),
                                                               reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDC_HIDDEN_BUTTON_LEFT))));
     LOGBRUSH info = {};
@@ -256,7 +260,7 @@ TEST_CASE("panel look: the sliders' backgrounds are the speaker and microphone c
 
 TEST_CASE("panel look: the sliders leave their background unerased") {
     PanelFixture f;
-    REQUIRE(StartVisible(f));
+    REQUIRE(f.StartShown());
     Canvas canvas(80, 15);
     for (int id : {IDC_SLIDER_SPEAKER, IDC_SLIDER_MIC}) {
         CAPTURE(id);
@@ -271,7 +275,7 @@ TEST_CASE("panel look: the face is bk.bmp at its own size over the default backg
     PanelFixture f;
     const COLORREF top = RGB(200, 10, 20), rest = RGB(10, 120, 240);
     REQUIRE(WritePicture(f, 40, 20, top, rest));
-    REQUIRE(StartVisible(f));
+    REQUIRE(f.StartShown());
     Canvas canvas(300, 305);
     const auto erase = [&] {
         canvas.Fill(kMarker);
@@ -316,7 +320,7 @@ TEST_CASE("panel look: erasing the face again and again does not use up GDI obje
     // a few thousand entries are free and then erases more times than that: one object kept
     // per erase would fill the table, and the last erases would paint nothing.
     PanelFixture f;
-    REQUIRE(StartVisible(f));
+    REQUIRE(f.StartShown());
     Canvas canvas(300, 305);
     const RECT all = {0, 0, 300, 305};
     UniqueBrush marker(CreateSolidBrush(kMarker));
@@ -343,14 +347,12 @@ TEST_CASE("panel look: erasing the face again and again does not use up GDI obje
     REQUIRE(filler.size() > kFree);
     filler.resize(filler.size() - kFree);
 
-    const DWORD start = GetTickCount();
     int painted = 0;
     for (int i = 0; i < kCycles; ++i) {
         FillRect(canvas.Dc(), &all, marker.Get());
         SendMessageW(f.Hwnd(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas.Dc()), 0);
         painted += canvas.Pixel(0, 0) == expected;
     }
-    const DWORD elapsed = GetTickCount() - start;
     std::vector<UniqueBrush> more;
     for (size_t i = 0; i < kFree / 2; ++i) more.emplace_back(CreateSolidBrush(RGB(8, 8, 8)));
     const bool roomLeft = more.back().Get() != nullptr;
@@ -358,9 +360,9 @@ TEST_CASE("panel look: erasing the face again and again does not use up GDI obje
     const size_t filled = filler.size();
     filler.clear();
 
-    MESSAGE(kCycles << " erases with " << kFree << " free GDI entries (" << filled << " filled) in " << elapsed << " ms");
-    CHECK(painted == kCycles);
-    CHECK(roomLeft);
+    MESSAGE(kCycles << " erases with " << kFree << " free GDI entries (" << filled << " filled)");
+    CHECK_MESSAGE(painted == kCycles, "every erase paints the picture");
+    CHECK_MESSAGE(roomLeft, "the erases leave the free GDI entries free");
 }
 
 TEST_CASE("panel look: bHideTelvarionDlg \"1\" keeps the panel hidden at start, anything else leaves it to the timer") {
@@ -380,21 +382,26 @@ TEST_CASE("panel look: bHideTelvarionDlg \"1\" keeps the panel hidden at start, 
         CHECK((IsWindowVisible(hwnd) == FALSE) == c.hidden);
         // Timer 3 runs only for a panel that showed.
         CHECK((KillTimer(hwnd, kTimerHideAtStart) != FALSE) == !c.hidden);
-        if (!c.hidden) continue;
-
-        // Show requests work again once the few at start are used up.
-        int requests = 0;
-        while (!IsWindowVisible(hwnd) && requests < 10) {
-            ShowWindow(hwnd, SW_SHOW);
-            ++requests;
-        }
-        CHECK(IsWindowVisible(hwnd));
-        CHECK(requests <= 6);
-        f.panel->HidePanel();
-        CHECK_FALSE(IsWindowVisible(hwnd));
-        ShowWindow(hwnd, SW_SHOW);
-        CHECK(IsWindowVisible(hwnd));
     }
+}
+
+TEST_CASE("panel look: a panel kept hidden at start shows again once the few show requests at start are used up") {
+    PanelFixture f;
+    f.tree.WriteUserIni(UserIniWithHide("1"));
+    REQUIRE(f.Start());
+    const HWND hwnd = f.Hwnd();
+    REQUIRE_FALSE(IsWindowVisible(hwnd));
+    int requests = 0;
+    while (!IsWindowVisible(hwnd) && requests < 10) {
+        ShowWindow(hwnd, SW_SHOW);
+        ++requests;
+    }
+    CHECK(IsWindowVisible(hwnd));
+    CHECK_MESSAGE(requests <= 6, "the panel showed only at show request " << requests);
+    f.panel->HidePanel();
+    CHECK_FALSE(IsWindowVisible(hwnd));
+    ShowWindow(hwnd, SW_SHOW);
+    CHECK_MESSAGE(IsWindowVisible(hwnd), "a show request after the panel hid itself shows it at once");
 }
 
 TEST_CASE("panel look: without the hide flag the panel shows at start and is hidden two seconds later") {
@@ -405,13 +412,13 @@ TEST_CASE("panel look: without the hide flag the panel shows at start and is hid
     CHECK(IsWindowVisible(f.Hwnd()));
     CHECK(PumpUntil([&] { return !IsWindowVisible(f.Hwnd()); }, 5000));
     const DWORD elapsed = GetTickCount() - start;
-    CHECK(elapsed >= 1800);
+    CHECK_MESSAGE(elapsed >= 1800, "hidden " << elapsed << " ms after the start, before its timer was due");
     CHECK(IsWindow(f.Hwnd()));
 }
 
 TEST_CASE("panel look: Enter and Escape leave the panel open") {
     PanelFixture f;
-    REQUIRE(StartVisible(f));
+    REQUIRE(f.StartShown());
     const HWND hwnd = f.Hwnd();
     for (WPARAM key : {VK_RETURN, VK_ESCAPE}) {
         CAPTURE(key);
@@ -436,22 +443,28 @@ TEST_CASE("panel look: CFileBitmap loads by path or by a name beside the program
     REQUIRE(WritePicture(f, 3, 2, RGB(1, 1, 1), RGB(2, 2, 2)));
 
     CFileBitmap holder;
-    CHECK(holder.Load(L"\\Resource\\bk.bmp", true));
-    BITMAP info = {};
-    REQUIRE(GetObjectW(holder.Get(), sizeof info, &info) == sizeof info);
-    CHECK(info.bmWidth == 3);
-    CHECK(info.bmHeight == 2);
 
-    CHECK(holder.Load(Picture(f).c_str(), false));
-    CHECK(holder.Get());
-    // The name is appended as it stands: without its own backslash it names another file.
-    CHECK_FALSE(holder.Load(L"Resource\\bk.bmp", true));
-    CHECK_FALSE(holder.Get());
-
-    // A name too long for a path loads nothing, whichever way it is given.
-    const std::wstring longName = L"\\" + std::wstring(400, L'a') + L".bmp";
-    CHECK(holder.Load(L"\\Resource\\bk.bmp", true));
-    CHECK_FALSE(holder.Load(longName.c_str(), true));
-    CHECK_FALSE(holder.Get());
-    CHECK_FALSE(holder.Load(longName.c_str(), false));
+    SUBCASE("a name beside the program loads that file") {
+        CHECK(holder.Load(L"\\Resource\\bk.bmp", true));
+        BITMAP info = {};
+        REQUIRE(GetObjectW(holder.Get(), sizeof info, &info) == sizeof info);
+        CHECK(info.bmWidth == 3);
+        CHECK(info.bmHeight == 2);
+    }
+    SUBCASE("a full path loads that file") {
+        CHECK(holder.Load(Picture(f).c_str(), false));
+        CHECK(holder.Get());
+    }
+    SUBCASE("the name is appended as it stands: without its own backslash it names another file") {
+        REQUIRE(holder.Load(Picture(f).c_str(), false));
+        CHECK_FALSE(holder.Load(L"Resource\\bk.bmp", true));
+        CHECK_MESSAGE(!holder.Get(), "a failed load lets go of the picture held before");
+    }
+    SUBCASE("a name too long for a path loads nothing, whichever way it is given") {
+        const std::wstring longName = L"\\" + std::wstring(400, L'a') + L".bmp";
+        CHECK(holder.Load(L"\\Resource\\bk.bmp", true));
+        CHECK_FALSE(holder.Load(longName.c_str(), true));
+        CHECK_FALSE(holder.Get());
+        CHECK_FALSE(holder.Load(longName.c_str(), false));
+    }
 }

@@ -6,11 +6,6 @@
 #include <cstdlib>
 
 ProgramTree::ProgramTree() : m_dir(GetModuleDir().text) {
-    wchar_t saved[32768];
-    const DWORD got = GetEnvironmentVariableW(L"APPDATA", saved, 32768);
-    m_hadAppData = got > 0 && got < 32768;
-    if (m_hadAppData) m_savedAppData = saved;
-    SetAppData(m_appData.Path());
     RemoveTree(m_dir + L"\\Resource");
     RemoveTree(m_dir + L"\\Language");
     CreateDirectoryW((m_dir + L"\\Resource").c_str(), nullptr);
@@ -20,7 +15,6 @@ ProgramTree::ProgramTree() : m_dir(GetModuleDir().text) {
 ProgramTree::~ProgramTree() {
     RemoveTree(m_dir + L"\\Resource");
     RemoveTree(m_dir + L"\\Language");
-    SetEnvironmentVariableW(L"APPDATA", m_hadAppData ? m_savedAppData.c_str() : nullptr);
 }
 
 bool ProgramTree::InstallSample() const {
@@ -42,7 +36,7 @@ void ProgramTree::WriteLanguageFile(const std::wstring& name, const std::string&
 }
 
 void ProgramTree::SetAppData(const std::wstring& value) const {
-    SetEnvironmentVariableW(L"APPDATA", value.empty() ? nullptr : value.c_str());
+    m_appDataVariable.Set(value.empty() ? nullptr : value.c_str());
 }
 
 std::string SampleInstallIni(const std::string& version) {

@@ -2,6 +2,7 @@
 // own, so Resource\ and Language\ are laid out beside it for the test's duration, and APPDATA
 // points at a private folder. Everything is removed again afterwards.
 #pragma once
+#include "tests/support/Environment.h"
 #include "tests/support/TempDir.h"
 
 #include <string>
@@ -31,8 +32,7 @@ public:
 private:
     std::wstring m_dir;
     TempDir m_appData{L"appdata"};
-    std::wstring m_savedAppData;
-    bool m_hadAppData = false;
+    ScopedEnvironment m_appDataVariable{L"APPDATA", m_appData.Path().c_str()};
 };
 
 // A small but complete installation copy: SoftInfo, Company and the application section.

@@ -2,6 +2,9 @@
 
 namespace {
 SeamRecorder* g_current = nullptr;
+SeamTap* g_tap = nullptr;
+
+std::wstring TextOrNull(LPCWSTR s) { return s ? std::wstring(s) : std::wstring(L"(null)"); }
 
 BOOL WINAPI RecordTray(DWORD message, PNOTIFYICONDATAW data) {
     SeamRecorder* r = g_current;
@@ -11,8 +14,8 @@ BOOL WINAPI RecordTray(DWORD message, PNOTIFYICONDATAW data) {
 }
 
 HINSTANCE WINAPI RecordShell(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, INT show) {
-    auto text = [](LPCWSTR s) { return s ? std::wstring(s) : std::wstring(L"(null)"); };
-    g_current->shell.push_back({owner, text(verb), text(file), text(parameters), text(directory), show});
+    g_current->shell.push_back(
+        {owner, TextOrNull(verb), TextOrNull(file), TextOrNull(parameters), TextOrNull(directory), show});
     return reinterpret_cast<HINSTANCE>(42);
 }
 
@@ -55,4 +58,43 @@ void SeamRecorder::Clear() {
     shell.clear();
     boxes.clear();
     debug.clear();
+}
+
+HICON SeamRecorder::LastIcon() const {
+    HICON icon = nullptr;
+    for (const TrayCall& call : tray)
+        if (call.message == NIM_MODIFY && (call.uFlags & NIF_ICON)) icon = call.hIcon;
+    return icon;
+}
+
+SeamTap::SeamTap() : m_next(Platform()) {
+    g_tap = this;
+    Platform().ShellNotifyIcon = &Tray;
+    Platform().ShellExecute = &Shell;
+    Platform().OutputDebugString = &Debug;
+}
+
+SeamTap::~SeamTap() {
+    Platform() = m_next;
+    g_tap = nullptr;
+}
+
+BOOL WINAPI SeamTap::Tray(DWORD message, PNOTIFYICONDATAW data) {
+    SeamTap* tap = g_tap;
+    if (tap->onTray) tap->onTray(message, *data);
+    return tap->m_next.ShellNotifyIcon(message, data);
+}
+
+HINSTANCE WINAPI SeamTap::Shell(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
+                                INT show) {
+    SeamTap* tap = g_tap;
+    if (tap->onShell)
+        tap->onShell({owner, TextOrNull(verb), TextOrNull(file), TextOrNull(parameters), TextOrNull(directory), show});
+    return tap->m_next.ShellExecute(owner, verb, file, parameters, directory, show);
+}
+
+void WINAPI SeamTap::Debug(LPCWSTR text) {
+    SeamTap* tap = g_tap;
+    if (tap->onDebug) tap->onDebug(text ? text : L"");
+    tap->m_next.OutputDebugString(text);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/Platform.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
     LANGID systemLanguage = 0x0409;
 
     size_t CountTray(DWORD message) const;
+    // The picture of the last change of the icon's picture; null when there was none.
+    HICON LastIcon() const;
     bool HasDebugLine(const std::wstring& fragment) const;
     void Clear();
 
@@ -49,4 +52,27 @@ public:
 
 private:
     PlatformCalls m_saved;
+};
+
+// Looks at the seam's calls on their way for one scope: each tray, shell and debugger call is
+// shown to the listener set for it, then handed on to whatever answered before (a recorder,
+// as a rule). Restores on exit. One tap at a time.
+class SeamTap {
+public:
+    SeamTap();
+    ~SeamTap();
+    SeamTap(const SeamTap&) = delete;
+    SeamTap& operator=(const SeamTap&) = delete;
+
+    std::function<void(DWORD message, const NOTIFYICONDATAW& data)> onTray;
+    std::function<void(const ShellCall& call)> onShell;
+    std::function<void(const std::wstring& text)> onDebug;
+
+private:
+    static BOOL WINAPI Tray(DWORD message, PNOTIFYICONDATAW data);
+    static HINSTANCE WINAPI Shell(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
+                                  INT show);
+    static void WINAPI Debug(LPCWSTR text);
+
+    PlatformCalls m_next;
 };

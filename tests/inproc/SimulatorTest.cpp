@@ -4,7 +4,12 @@
 #include "resources/ids.h"
 #include "device/DeviceLibraryContract.h"
 #include "simulator/SimulatorControl.h"
+#include "tests/support/Debuggee.h"
+#include "tests/support/Environment.h"
 #include "tests/support/Pump.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Text.h"
+#include "tests/support/Ui.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -14,22 +19,6 @@
 #include <vector>
 
 namespace {
-
-std::wstring ExeDir() {
-    wchar_t path[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring dir = path;
-    return dir.substr(0, dir.find_last_of(L'\\'));
-}
-
-// Narrow text for comparisons, so that doctest can print both sides of a failed check.
-std::string U8(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string narrow(size, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &narrow[0], size, nullptr, nullptr);
-    return narrow;
-}
 
 std::wstring Hex(unsigned long value) {
     wchar_t text[16];
@@ -95,7 +84,7 @@ private:
 class Simulator {
 public:
     Simulator() {
-        m_module = LoadLibraryW((ExeDir() + L"\\Telvarion.dll").c_str());
+        m_module = LoadLibraryW((TestExeDir() + L"\\Telvarion.dll").c_str());
         REQUIRE_MESSAGE(m_module, "Telvarion.dll is expected beside the test executable");
         install = Bind<InstallTelvarionFn>(m_module, TELVARION_INSTALL_NAME);
         uninstall = Bind<UninstallTelvarionFn>(m_module, TELVARION_UNINSTALL_NAME);
@@ -130,7 +119,7 @@ public:
     std::string Journal() const {
         std::vector<wchar_t> text(journal(nullptr, 0) + 1);
         journal(text.data(), static_cast<int>(text.size()));
-        return U8(text.data());
+        return Narrow(text.data());
     }
 
     InstallTelvarionFn install = nullptr;
@@ -146,63 +135,16 @@ private:
     HWND m_window = nullptr;
 };
 
-// An environment variable set for one test and put back afterwards.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const wchar_t* name, const wchar_t* value) : m_name(name) {
-        wchar_t old[1024];
-        const DWORD length = GetEnvironmentVariableW(name, old, 1024);
-        m_had = length > 0 && length < 1024;
-        if (m_had) m_old = old;
-        SetEnvironmentVariableW(name, value);
-    }
-    ~ScopedEnvironment() { SetEnvironmentVariableW(m_name, m_had ? m_old.c_str() : nullptr); }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const wchar_t* m_name;
-    std::wstring m_old;
-    bool m_had = false;
-};
-
-std::wstring ClassOf(HWND hwnd) {
-    wchar_t name[64] = L"";
-    GetClassNameW(hwnd, name, 64);
-    return name;
-}
-
-std::wstring WideTextOf(HWND hwnd) {
-    wchar_t text[600] = L"";
-    GetWindowTextW(hwnd, text, 600);
-    return text;
-}
-
-std::string TextOf(HWND hwnd) { return U8(WideTextOf(hwnd)); }
+std::string TextOf(HWND hwnd) { return Narrow(WindowText(hwnd)); }
 
 // How a test in another process finds the simulator: its class, owned by the given process.
-struct SimulatorSearch {
-    DWORD pid;
-    HWND found;
-};
-
-BOOL CALLBACK MatchSimulator(HWND hwnd, LPARAM lp) {
-    auto* search = reinterpret_cast<SimulatorSearch*>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
-    if (pid != search->pid || ClassOf(hwnd) != L"TelvarionSimulator") return TRUE;
-    search->found = hwnd;
-    return FALSE;
-}
-
 HWND FindSimulatorOf(DWORD processId) {
-    SimulatorSearch search = {processId, nullptr};
-    EnumWindows(MatchSimulator, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    const std::vector<HWND> found = WindowsOfProcess(processId, L"TelvarionSimulator");
+    return found.empty() ? nullptr : found.front();
 }
 
 BOOL CALLBACK CollectOptions(HWND hwnd, LPARAM lp) {
-    if (ClassOf(hwnd) == L"TelvarionSimulatorOptions") reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hwnd);
+    if (ClassNameOf(hwnd) == L"TelvarionSimulatorOptions") reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hwnd);
     return TRUE;
 }
 
@@ -219,7 +161,7 @@ struct PrefixSearch {
 
 BOOL CALLBACK MatchPrefix(HWND hwnd, LPARAM lp) {
     auto* search = reinterpret_cast<PrefixSearch*>(lp);
-    if (WideTextOf(hwnd).compare(0, search->prefix->size(), *search->prefix) != 0) return TRUE;
+    if (WindowText(hwnd).compare(0, search->prefix->size(), *search->prefix) != 0) return TRUE;
     search->found = hwnd;
     return FALSE;
 }
@@ -255,27 +197,33 @@ TEST_CASE("simulator: installation makes a hidden top-level window on the callin
     Panel panel;
     const HWND window = sim.Install(panel.Hwnd());
     REQUIRE(window);
-    DWORD pid = 0;
-    CHECK(GetWindowThreadProcessId(window, &pid) == GetCurrentThreadId());
-    CHECK(pid == GetCurrentProcessId());
-    CHECK_FALSE(IsWindowVisible(window));
-    CHECK(GetAncestor(window, GA_PARENT) == GetDesktopWindow());
     const std::wstring title = L"Telvarion simulator " + Hex(GetCurrentProcessId());
-    CHECK(TextOf(window) == U8(title));
-    CHECK(FindWindowW(L"TelvarionSimulator", title.c_str()) == window);
-    CHECK(FindSimulatorOf(GetCurrentProcessId()) == window);
 
-    sim.Uninstall();
-    CHECK_FALSE(IsWindow(window));
-    CHECK(FindSimulatorOf(GetCurrentProcessId()) == nullptr);
-    CHECK(sim.Journal() == "sim: InstallTelvarion\nsim: UninstallTelvarion\n");
+    SUBCASE("a hidden top-level window of this thread") {
+        DWORD pid = 0;
+        CHECK(GetWindowThreadProcessId(window, &pid) == GetCurrentThreadId());
+        CHECK(pid == GetCurrentProcessId());
+        CHECK_FALSE(IsWindowVisible(window));
+        CHECK(GetAncestor(window, GA_PARENT) == GetDesktopWindow());
+    }
+    SUBCASE("found by its class and title, and by its class and process") {
+        CHECK(TextOf(window) == Narrow(title));
+        CHECK(FindWindowW(L"TelvarionSimulator", title.c_str()) == window);
+        CHECK(FindSimulatorOf(GetCurrentProcessId()) == window);
+    }
+    SUBCASE("gone again after uninstallation, both calls journaled") {
+        sim.Uninstall();
+        CHECK_FALSE(IsWindow(window));
+        CHECK(FindSimulatorOf(GetCurrentProcessId()) == nullptr);
+        CHECK(sim.Journal() == "sim: InstallTelvarion\nsim: UninstallTelvarion\n");
+    }
 }
 
 TEST_CASE("simulator: installation fails only when TELVARION_SIM_FAIL_INSTALL is exactly 1") {
     struct Case { const wchar_t* value; bool fails; };
     const Case cases[] = {{L"1", true}, {L"0", false}, {L"11", false}, {L"", false}, {nullptr, false}};
     for (const Case& c : cases) {
-        const std::string value = c.value ? U8(c.value) : "(unset)";
+        const std::string value = c.value ? Narrow(c.value) : "(unset)";
         CAPTURE(value);
         ScopedEnvironment failing(L"TELVARION_SIM_FAIL_INSTALL", c.value);
         Simulator sim;
@@ -305,22 +253,31 @@ TEST_CASE("simulator: each command reports to the panel with its message and wPa
     Panel panel;
     REQUIRE(sim.Install(panel.Hwnd()));
     for (const Case& c : cases) {
-        const std::string command = U8(c.text);
+        const std::string command = Narrow(c.text);
         CAPTURE(command);
         panel.Reports().clear();
         CHECK(sim.Command(c.text));
         REQUIRE(panel.WaitFor(1));
         PumpFor(30);  // a second report would have arrived by now
-        REQUIRE(panel.Reports().size() == 1);
+        REQUIRE_MESSAGE(panel.Reports().size() == 1, "one report per command");
         CHECK(panel.Reports()[0].message == c.message);
         CHECK(panel.Reports()[0].wp == c.wp);
     }
+}
 
-    panel.Reports().clear();
+TEST_CASE("simulator: a volume change is left for the program to poll, not reported") {
+    Simulator sim;
+    Panel panel;
+    REQUIRE(sim.Install(panel.Hwnd()));
     CHECK(sim.Command(L"volumes 10 20"));
     PumpFor(100);
     CHECK_MESSAGE(panel.Reports().empty(), "a volume change is polled by the program, not reported");
+}
 
+TEST_CASE("simulator: one text carries several commands, parted by semicolons and line ends, blanks around them ignored") {
+    Simulator sim;
+    Panel panel;
+    REQUIRE(sim.Install(panel.Hwnd()));
     CHECK(sim.Command(L" online ;arrive 0x300\r\n\n offhook;; "));
     REQUIRE(panel.WaitFor(3));
     CHECK(panel.Reports()[0].message == WM_DEVLIB_SKYPE_ONLINE);
@@ -340,28 +297,43 @@ TEST_CASE("simulator: nothing reaches the panel before installation or after uni
     CHECK(panel.Reports().empty());
 }
 
-TEST_CASE("simulator: commands are journaled as run, and bad ones as errors that change nothing") {
+namespace {
+const wchar_t* const kBadCommands[] = {
+    L"dance", L"arrive 0xZZ", L"arrive -1", L"arrive 0x100000000", L"arrive 1 2", L"arrive 0x",
+    L"volumes 101 5", L"volumes 5 -2", L"volumes 5", L"volumes a b", L"online now",
+    L"wait 10",  // only a script can wait
+};
+}  // namespace
+
+TEST_CASE("simulator: a bad command fails and is journaled as an error") {
     Simulator sim;
     Panel panel;
     REQUIRE(sim.Install(panel.Hwnd()));
-    const wchar_t* bad[] = {
-        L"dance", L"arrive 0xZZ", L"arrive -1", L"arrive 0x100000000", L"arrive 1 2", L"arrive 0x",
-        L"volumes 101 5", L"volumes 5 -2", L"volumes 5", L"volumes a b", L"online now",
-        L"wait 10",  // only a script can wait
-    };
-    for (const wchar_t* text : bad) {
-        const std::string command = U8(text);
+    for (const wchar_t* text : kBadCommands) {
+        const std::string command = Narrow(text);
         CAPTURE(command);
         sim.clearJournal();
         CHECK_FALSE(sim.Command(text));
         CHECK(sim.Journal() == "sim: error " + command + "\n");
     }
+}
+
+TEST_CASE("simulator: a bad command changes nothing") {
+    Simulator sim;
+    Panel panel;
+    REQUIRE(sim.Install(panel.Hwnd()));
+    for (const wchar_t* text : kBadCommands) sim.Command(text);
     int speaker = -1, mic = -1;
     sim.getVolumes(&speaker, &mic);
     CHECK_MESSAGE(speaker == -1, "no adapter arrived from a bad command");
     PumpFor(50);
-    CHECK(panel.Reports().empty());
+    CHECK_MESSAGE(panel.Reports().empty(), "no report came from a bad command");
+}
 
+TEST_CASE("simulator: the good commands around a bad one run, and all are journaled in order") {
+    Simulator sim;
+    Panel panel;
+    REQUIRE(sim.Install(panel.Hwnd()));
     sim.clearJournal();
     CHECK_FALSE(sim.Command(L"online;  DANCE  now ;\tArRiVe   0x0300 "));
     CHECK(sim.Journal() == "sim: command online\nsim: error DANCE now\nsim: command ArRiVe 0x0300\n");
@@ -436,7 +408,7 @@ TEST_CASE("simulator: the program's volume calls are journaled with what they ca
           "sim: GetVolumes 100 -1\n");
 }
 
-TEST_CASE("simulator: the journal keeps its latest whole lines and copies into a bounded buffer") {
+TEST_CASE("simulator: the journal keeps its latest whole lines") {
     Simulator sim;
     std::wstring many;
     for (int i = 0; i < 4000; ++i) many += L"volumes " + std::to_wstring(i % 101) + L" 7;";
@@ -445,20 +417,22 @@ TEST_CASE("simulator: the journal keeps its latest whole lines and copies into a
     const std::string journal = sim.Journal();
     CHECK(journal.size() <= 64 * 1024 / 2);
     CHECK(journal.size() > 16 * 1024);
-    CHECK(journal.compare(0, 21, "sim: command volumes ") == 0);  // cut at a line's start
-    CHECK(journal.size() - journal.rfind("sim: command onhook\n") == 20);
+    CHECK_MESSAGE(journal.compare(0, 21, "sim: command volumes ") == 0, "the journal is cut at a line's start");
+    CHECK_MESSAGE(journal.size() - journal.rfind("sim: command onhook\n") == 20, "the latest line is kept last");
+}
 
-    sim.clearJournal();
+TEST_CASE("simulator: the journal copies into a bounded buffer and always tells its whole length") {
+    Simulator sim;
     sim.Command(L"online");
     const int length = static_cast<int>(std::string("sim: command online\n").size());
     wchar_t small[8];
     wmemset(small, L'#', 8);
     CHECK(sim.journal(small, 6) == length);
-    CHECK(U8(small) == "sim: ");
-    CHECK(small[6] == L'#');
+    CHECK(Narrow(small) == "sim: ");
+    CHECK_MESSAGE(small[6] == L'#', "nothing is written past the six units given");
     CHECK(sim.journal(nullptr, 0) == length);
     CHECK(sim.journal(small, 0) == length);
-    CHECK(small[0] == L's');
+    CHECK_MESSAGE(small[0] == L's', "a buffer of no units is left alone");
 }
 
 TEST_CASE("simulator: the language file's path is recorded, bounded to 260 units, and journaled") {
@@ -473,12 +447,12 @@ TEST_CASE("simulator: the language file's path is recorded, bounded to 260 units
     longPath += L"English.ini";
     SendMessageW(window, WM_DEVLIB_LANGUAGE_FILE, reinterpret_cast<WPARAM>(longPath.c_str()), 0);
     CHECK(sim.Journal() == "sim: InstallTelvarion\n"
-                           "sim: language " + U8(shortPath) + "\n"
-                           "sim: language " + U8(longPath.substr(0, 259)) + "\n");
+                           "sim: language " + Narrow(shortPath) + "\n"
+                           "sim: language " + Narrow(longPath.substr(0, 259)) + "\n");
 
 }
 
-TEST_CASE("simulator: the options window opens once and drives the model as the commands do") {
+TEST_CASE("simulator: the options window") {
     Simulator sim;
     Panel panel;
     CHECK_FALSE_MESSAGE(sim.Command(L"options"), "there is no options window before installation");
@@ -494,9 +468,6 @@ TEST_CASE("simulator: the options window opens once and drives the model as the 
     CHECK(sim.Command(L"options"));
     REQUIRE(OptionsWindows().size() == 1);
     const HWND options = OptionsWindows()[0];
-    CHECK(IsWindowVisible(options));
-    CHECK((GetWindowLongW(options, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0);
-    CHECK(sim.Journal() == "sim: options\nsim: options\nsim: command options\n");
 
     const HWND online = FindWindowExW(options, nullptr, L"Button", L"Skype online");
     const HWND adapter = FindWindowExW(options, nullptr, L"Button", L"Adapter connected");
@@ -511,63 +482,72 @@ TEST_CASE("simulator: the options window opens once and drives the model as the 
     REQUIRE(speaker);
     REQUIRE(mic);
     REQUIRE(FindWindowExW(options, nullptr, L"Button", L"Close"));
-    const HWND label = ChildWithTextPrefix(options, L"Language file: ");
-    REQUIRE(label);
-    CHECK_MESSAGE(TextOf(label) == "Language file: " + U8(language), "the path the program named last");
 
-    // It reflects the model...
-    CHECK(SendMessageW(adapter, BM_GETCHECK, 0, 0) == BST_UNCHECKED);
-    CHECK_FALSE(IsWindowEnabled(speaker));
-    CHECK(sim.Command(L"online; arrive 0x0345; volumes 20 -1"));
-    CHECK(SendMessageW(online, BM_GETCHECK, 0, 0) == BST_CHECKED);
-    CHECK(SendMessageW(adapter, BM_GETCHECK, 0, 0) == BST_CHECKED);
-    CHECK(SendMessageW(offHook, BM_GETCHECK, 0, 0) == BST_UNCHECKED);
-    CHECK(TextOf(version) == "0345");
-    CHECK(IsWindowEnabled(speaker));
-    CHECK(SendMessageW(speaker, TBM_GETPOS, 0, 0) == 20);
-    CHECK_FALSE_MESSAGE(IsWindowEnabled(mic), "a volume the adapter lacks cannot be turned");
-    sim.setVolumes(33, -1);
-    CHECK(SendMessageW(speaker, TBM_GETPOS, 0, 0) == 33);
-
-    // ...and its controls run the same commands.
-    REQUIRE(panel.WaitFor(2));
-    panel.Reports().clear();
-    sim.clearJournal();
-    SendMessageW(online, BM_CLICK, 0, 0);
-    SendMessageW(offHook, BM_CLICK, 0, 0);
-    SendMessageW(adapter, BM_CLICK, 0, 0);
-    SetWindowTextW(version, L"0x0412");
-    SendMessageW(adapter, BM_CLICK, 0, 0);
-    CHECK(sim.Command(L"volumes 20 40"));
-    SendMessageW(mic, TBM_SETPOS, TRUE, 66);  // as the trackbar does when dragged
-    SendMessageW(options, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 66), reinterpret_cast<LPARAM>(mic));
-    CHECK(sim.Journal() == "sim: command offline\nsim: command offhook\nsim: command remove\n"
-                           "sim: command arrive 0x0412\nsim: command volumes 20 40\nsim: command volumes 20 66\n");
-    REQUIRE(panel.WaitFor(4));
-    CHECK(panel.Reports()[0].message == WM_DEVLIB_SKYPE_OFFLINE);
-    CHECK(panel.Reports()[1].message == WM_DEVLIB_OFFHOOK);
-    CHECK(panel.Reports()[2].message == WM_DEVLIB_DEVICE_REMOVED);
-    CHECK(panel.Reports()[3].message == WM_DEVLIB_DEVICE_ARRIVED);
-    CHECK(panel.Reports()[3].wp == 0x0412);
-    int speakerVolume = -1, micVolume = -1;
-    sim.getVolumes(&speakerVolume, &micVolume);
-    CHECK(speakerVolume == 20);
-    CHECK(micVolume == 66);
-
-    // A version that is no number plugs nothing in, and the box says so.
-    // (Closing a captioned window costs two seconds under Wine without a window manager, so
-    // this one test covers both ways it closes.)
-    SendMessageW(adapter, BM_CLICK, 0, 0);
-    SetWindowTextW(version, L"XYZ");
-    SendMessageW(adapter, BM_CLICK, 0, 0);
-    CHECK(SendMessageW(adapter, BM_GETCHECK, 0, 0) == BST_UNCHECKED);
-
-    SendMessageW(FindWindowExW(options, nullptr, L"Button", L"Close"), BM_CLICK, 0, 0);
-    CHECK_FALSE(IsWindow(options));
-    PostMessageW(window, WM_DEVLIB_POPUP_OPTIONS, 0, 0);
-    REQUIRE(PumpUntil([] { return OptionsWindows().size() == 1; }, 3000));
-    sim.Uninstall();
-    CHECK_MESSAGE(OptionsWindows().empty(), "the options window goes with the simulator");
+    SUBCASE("opens once, as a visible tool window, however often it is asked for") {
+        CHECK(IsWindowVisible(options));
+        CHECK((GetWindowLongW(options, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0);
+        CHECK(sim.Journal() == "sim: options\nsim: options\nsim: command options\n");
+    }
+    SUBCASE("shows the language file the program named last") {
+        const HWND label = ChildWithTextPrefix(options, L"Language file: ");
+        REQUIRE(label);
+        CHECK_MESSAGE(TextOf(label) == "Language file: " + Narrow(language), "the path the program named last");
+    }
+    SUBCASE("reflects the model") {
+        CHECK(SendMessageW(adapter, BM_GETCHECK, 0, 0) == BST_UNCHECKED);
+        CHECK_FALSE(IsWindowEnabled(speaker));
+        CHECK(sim.Command(L"online; arrive 0x0345; volumes 20 -1"));
+        CHECK(SendMessageW(online, BM_GETCHECK, 0, 0) == BST_CHECKED);
+        CHECK(SendMessageW(adapter, BM_GETCHECK, 0, 0) == BST_CHECKED);
+        CHECK(SendMessageW(offHook, BM_GETCHECK, 0, 0) == BST_UNCHECKED);
+        CHECK(TextOf(version) == "0345");
+        CHECK(IsWindowEnabled(speaker));
+        CHECK(SendMessageW(speaker, TBM_GETPOS, 0, 0) == 20);
+        CHECK_FALSE_MESSAGE(IsWindowEnabled(mic), "a volume the adapter lacks cannot be turned");
+        sim.setVolumes(33, -1);
+        CHECK(SendMessageW(speaker, TBM_GETPOS, 0, 0) == 33);
+    }
+    SUBCASE("its controls run the same commands") {
+        CHECK(sim.Command(L"online; arrive 0x0345; volumes 20 -1"));
+        REQUIRE(panel.WaitFor(2));
+        panel.Reports().clear();
+        sim.clearJournal();
+        SendMessageW(online, BM_CLICK, 0, 0);
+        SendMessageW(offHook, BM_CLICK, 0, 0);
+        SendMessageW(adapter, BM_CLICK, 0, 0);
+        SetWindowTextW(version, L"0x0412");
+        SendMessageW(adapter, BM_CLICK, 0, 0);
+        CHECK(sim.Command(L"volumes 20 40"));
+        SendMessageW(mic, TBM_SETPOS, TRUE, 66);  // as the trackbar does when dragged
+        SendMessageW(options, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 66), reinterpret_cast<LPARAM>(mic));
+        CHECK(sim.Journal() == "sim: command offline\nsim: command offhook\nsim: command remove\n"
+                               "sim: command arrive 0x0412\nsim: command volumes 20 40\nsim: command volumes 20 66\n");
+        REQUIRE(panel.WaitFor(4));
+        CHECK(panel.Reports()[0].message == WM_DEVLIB_SKYPE_OFFLINE);
+        CHECK(panel.Reports()[1].message == WM_DEVLIB_OFFHOOK);
+        CHECK(panel.Reports()[2].message == WM_DEVLIB_DEVICE_REMOVED);
+        CHECK(panel.Reports()[3].message == WM_DEVLIB_DEVICE_ARRIVED);
+        CHECK(panel.Reports()[3].wp == 0x0412);
+        int speakerVolume = -1, micVolume = -1;
+        sim.getVolumes(&speakerVolume, &micVolume);
+        CHECK(speakerVolume == 20);
+        CHECK(micVolume == 66);
+    }
+    SUBCASE("a version that is no number plugs nothing in") {
+        CHECK(sim.Command(L"arrive 0x0345"));
+        SendMessageW(adapter, BM_CLICK, 0, 0);
+        SetWindowTextW(version, L"XYZ");
+        SendMessageW(adapter, BM_CLICK, 0, 0);
+        CHECK_MESSAGE(SendMessageW(adapter, BM_GETCHECK, 0, 0) == BST_UNCHECKED, "the box says no adapter is connected");
+    }
+    SUBCASE("Close closes it; asked for again, it opens again; it goes with the simulator") {
+        SendMessageW(FindWindowExW(options, nullptr, L"Button", L"Close"), BM_CLICK, 0, 0);
+        CHECK_FALSE(IsWindow(options));
+        PostMessageW(window, WM_DEVLIB_POPUP_OPTIONS, 0, 0);
+        REQUIRE(PumpUntil([] { return OptionsWindows().size() == 1; }, 3000));
+        sim.Uninstall();
+        CHECK_MESSAGE(OptionsWindows().empty(), "the options window goes with the simulator");
+    }
 }
 
 TEST_CASE("simulator: WM_COPYDATA carries commands to the window found by class and process id") {
@@ -618,34 +598,33 @@ TEST_CASE("simulator: WM_COPYDATA carries commands to the window found by class 
 
 TEST_CASE("simulator: the start-up script runs after installation, in order, paced by wait") {
     Panel panel;
-    {
-        ScopedEnvironment script(L"TELVARION_SIM_SCRIPT",
-                                 L"online; wait 200\narrive 0x0300; WAIT 100; remove; bogus\r\noffhook");
-        Simulator sim;
-        REQUIRE(sim.Install(panel.Hwnd()));
-        CHECK_MESSAGE(sim.Journal() == "sim: InstallTelvarion\n", "the script waits for the caller's message loop");
-        REQUIRE(panel.WaitFor(4, 5000));
-        const auto& r = panel.Reports();
-        CHECK(r[0].message == WM_DEVLIB_SKYPE_ONLINE);
-        CHECK(r[1].message == WM_DEVLIB_DEVICE_ARRIVED);
-        CHECK(r[1].wp == 0x0300);
-        CHECK(r[2].message == WM_DEVLIB_DEVICE_REMOVED);
-        CHECK(r[3].message == WM_DEVLIB_OFFHOOK);
-        CHECK(r[1].tick - r[0].tick >= 180);
-        CHECK(r[2].tick - r[1].tick >= 80);
-        CHECK(sim.Journal() == "sim: InstallTelvarion\nsim: command online\nsim: command wait 200\n"
-                               "sim: command arrive 0x0300\nsim: command WAIT 100\nsim: command remove\n"
-                               "sim: error bogus\nsim: command offhook\n");
-    }
-    panel.Reports().clear();
-    {
-        ScopedEnvironment script(L"TELVARION_SIM_SCRIPT", L"wait 150; online");
-        Simulator sim;
-        REQUIRE(sim.Install(panel.Hwnd()));
-        sim.Uninstall();
-        PumpFor(300);
-        CHECK_MESSAGE(panel.Reports().empty(), "uninstallation drops the rest of the script");
-    }
+    ScopedEnvironment script(L"TELVARION_SIM_SCRIPT",
+                             L"online; wait 200\narrive 0x0300; WAIT 100; remove; bogus\r\noffhook");
+    Simulator sim;
+    REQUIRE(sim.Install(panel.Hwnd()));
+    CHECK_MESSAGE(sim.Journal() == "sim: InstallTelvarion\n", "the script waits for the caller's message loop");
+    REQUIRE(panel.WaitFor(4, 5000));
+    const auto& r = panel.Reports();
+    CHECK(r[0].message == WM_DEVLIB_SKYPE_ONLINE);
+    CHECK(r[1].message == WM_DEVLIB_DEVICE_ARRIVED);
+    CHECK(r[1].wp == 0x0300);
+    CHECK(r[2].message == WM_DEVLIB_DEVICE_REMOVED);
+    CHECK(r[3].message == WM_DEVLIB_OFFHOOK);
+    CHECK_MESSAGE(r[1].tick - r[0].tick >= 180, "the arrival came before the script's wait 200 ran out");
+    CHECK_MESSAGE(r[2].tick - r[1].tick >= 80, "the removal came before the script's WAIT 100 ran out");
+    CHECK(sim.Journal() == "sim: InstallTelvarion\nsim: command online\nsim: command wait 200\n"
+                           "sim: command arrive 0x0300\nsim: command WAIT 100\nsim: command remove\n"
+                           "sim: error bogus\nsim: command offhook\n");
+}
+
+TEST_CASE("simulator: uninstallation drops the rest of the start-up script") {
+    Panel panel;
+    ScopedEnvironment script(L"TELVARION_SIM_SCRIPT", L"wait 150; online");
+    Simulator sim;
+    REQUIRE(sim.Install(panel.Hwnd()));
+    sim.Uninstall();
+    PumpFor(300);
+    CHECK_MESSAGE(panel.Reports().empty(), "uninstallation drops the rest of the script");
 }
 
 TEST_SUITE_END();

@@ -6,6 +6,7 @@
 // runs only with TELVARION_SOAK=1.
 #include <doctest/doctest.h>
 #include "tests/inproc/PanelFixture.h"
+#include "tests/support/Ui.h"
 
 #include <cstdlib>
 #include <string>
@@ -19,64 +20,38 @@ bool SoakRequested() {
     return value && std::string(value) == "1";
 }
 
-// Kept hidden from the start: under Wine, hiding a shown window without a window manager
-// stalls for about two seconds.
-bool StartHidden(PanelFixture& f) {
-    CreateDirectoryW((f.tree.AppData() + L"\\Telvarion").c_str(), nullptr);
-    CopyFileW(f.tree.InstallIni().c_str(), f.tree.UserIni().c_str(), FALSE);
-    WritePrivateProfileStringW(L"Device", L"bHideTelvarionDlg", L"1", f.tree.UserIni().c_str());
-    return f.Start() && f.panel->HideAtStart();
-}
-
-// Whether an icon handle still names an icon.
-bool Alive(HICON icon) {
-    ICONINFO info = {};
-    if (!icon || !GetIconInfo(icon, &info)) return false;
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    if (info.hbmMask) DeleteObject(info.hbmMask);
-    return true;
-}
-
-HICON LastIcon(const SeamRecorder& seam) {
-    HICON icon = nullptr;
-    for (const TrayCall& call : seam.tray)
-        if (call.message == NIM_MODIFY && (call.uFlags & NIF_ICON)) icon = call.hIcon;
-    return icon;
-}
-
 }  // namespace
 
 TEST_CASE("status: a status picture is released once it is replaced, and with the tray icon") {
     PanelFixture f;
-    REQUIRE(StartHidden(f));
+    REQUIRE(f.StartHidden());
     f.seam.Clear();
     SendMessageW(f.Hwnd(), WM_DEVLIB_SKYPE_ONLINE, 0, 0);
-    const HICON first = LastIcon(f.seam);
+    const HICON first = f.seam.LastIcon();
     REQUIRE(first);
-    CHECK(Alive(first));
+    CHECK(IconAlive(first));
 
     SendMessageW(f.Hwnd(), WM_DEVLIB_OFFHOOK, 0, 0);
-    const HICON second = LastIcon(f.seam);
+    const HICON second = f.seam.LastIcon();
     REQUIRE(second);
     CHECK(second != first);
-    CHECK_FALSE(Alive(first));
-    CHECK(Alive(second));
+    CHECK_FALSE(IconAlive(first));
+    CHECK(IconAlive(second));
 
     f.Command(ID_TRAY_EXIT);
     CHECK(f.seam.CountTray(NIM_DELETE) == 1);
-    CHECK_FALSE(Alive(second));
+    CHECK_FALSE(IconAlive(second));
 }
 
 TEST_CASE("status soak: tens of thousands of status changes lose no object" * doctest::skip(!SoakRequested())) {
     PanelFixture f;
-    REQUIRE(StartHidden(f));
+    REQUIRE(f.StartHidden());
     const HWND panel = f.Hwnd();
     // The four reports that change the picture, in an order that changes it every time.
     const UINT reports[] = {WM_DEVLIB_SKYPE_ONLINE, WM_DEVLIB_OFFHOOK, WM_DEVLIB_SKYPE_OFFLINE, WM_DEVLIB_ONHOOK};
 
     int nullIcons = 0, changes = 0, firstNull = -1;
     f.seam.Clear();
-    const DWORD start = GetTickCount();
     for (int i = 0; i < kChanges; ++i) {
         SendMessageW(panel, reports[i % 4], 0, 0);
         // Count and forget what the shell was told, so the recorder stays small.
@@ -89,8 +64,6 @@ TEST_CASE("status soak: tens of thousands of status changes lose no object" * do
             f.seam.Clear();
         }
     }
-    MESSAGE(kChanges, " status changes in ", GetTickCount() - start, " ms");
-
     CHECK(changes == kChanges);
     CAPTURE(firstNull);
     CHECK(nullIcons == 0);

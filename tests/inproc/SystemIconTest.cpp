@@ -2,6 +2,7 @@
 // shell, what it refuses while the icon is absent, and how long tooltips are carried.
 #include <doctest/doctest.h>
 #include "tests/inproc/PanelFixture.h"
+#include "tests/support/Text.h"
 #include "tray/SystemIcon.h"
 
 #include <string>
@@ -26,32 +27,21 @@ public:
 // the program never fills are still zero: a tooltip written past szTip lands in them first.
 class UntouchedTail {
 public:
-    UntouchedTail() : m_next(Platform().ShellNotifyIcon) {
-        s_current = this;
-        Platform().ShellNotifyIcon = &Check;
-    }
-    ~UntouchedTail() {
-        Platform().ShellNotifyIcon = m_next;
-        s_current = nullptr;
+    UntouchedTail() {
+        m_tap.onTray = [this](DWORD, const NOTIFYICONDATAW& data) {
+            NOTIFYICONDATAW zero = {};
+            const bool clean = data.dwState == 0 && data.dwStateMask == 0 &&
+                               !memcmp(data.szInfo, zero.szInfo, sizeof zero.szInfo) && data.uTimeout == 0 &&
+                               !memcmp(data.szInfoTitle, zero.szInfoTitle, sizeof zero.szInfoTitle) &&
+                               data.dwInfoFlags == 0;
+            dirty += !clean;
+        };
     }
     int dirty = 0;
 
 private:
-    static BOOL WINAPI Check(DWORD message, PNOTIFYICONDATAW data) {
-        NOTIFYICONDATAW zero = {};
-        const bool clean = data->dwState == 0 && data->dwStateMask == 0 &&
-                           !memcmp(data->szInfo, zero.szInfo, sizeof zero.szInfo) && data->uTimeout == 0 &&
-                           !memcmp(data->szInfoTitle, zero.szInfoTitle, sizeof zero.szInfoTitle) &&
-                           data->dwInfoFlags == 0;
-        s_current->dirty += !clean;
-        return s_current->m_next(message, data);
-    }
-    static UntouchedTail* s_current;
-    BOOL(WINAPI* m_next)(DWORD, PNOTIFYICONDATAW);
+    SeamTap m_tap;
 };
-UntouchedTail* UntouchedTail::s_current = nullptr;
-
-std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
 }  // namespace
 
@@ -97,45 +87,48 @@ TEST_CASE("tray icon: add, one field per change, and one delete") {
         CHECK(icon.SetIcon(second));
         CHECK(icon.SetIconFromFile(L"C:\\no\\such\\folder\\missing.ico"));
         CHECK(icon.Remove());
-        CHECK_FALSE(icon.Remove());
+        CHECK_FALSE_MESSAGE(icon.Remove(), "a second Remove finds the icon gone");
     }
-    REQUIRE(seam.tray.size() == 5);
-
+    REQUIRE_MESSAGE(seam.tray.size() == 5, "one add, three changes and one delete; the destructor adds none");
     const TrayCall& add = seam.tray[0];
-    CHECK(add.message == NIM_ADD);
-#ifndef _WIN64
-    CHECK(add.cbSize == 936);
-#endif
-    CHECK(add.hWnd == owner.GetSafeHwnd());
-    CHECK(add.uID == kId);
-    CHECK(add.uFlags == (NIF_MESSAGE | NIF_ICON | NIF_TIP));
-    CHECK(add.uCallbackMessage == kCallback);
-    CHECK(add.hIcon == first);
-    CHECK(add.tip == L"Telvarion");
 
-    struct Expected {
-        DWORD message;
-        UINT flags;
-        HICON icon;
-        const wchar_t* tip;
-    };
-    const Expected rest[] = {
-        {NIM_MODIFY, NIF_TIP, first, L"status"},
-        {NIM_MODIFY, NIF_ICON, second, L"status"},
-        {NIM_MODIFY, NIF_ICON, nullptr, L"status"},  // a file that does not load sends no picture
-        {NIM_DELETE, 0, nullptr, nullptr},
-    };
-    for (size_t i = 0; i < 4; ++i) {
-        CAPTURE(i);
-        const TrayCall& call = seam.tray[i + 1];
-        CHECK(call.message == rest[i].message);
-        CHECK(call.uFlags == rest[i].flags);
-        CHECK(call.hWnd == owner.GetSafeHwnd());
-        CHECK(call.uID == kId);
-        CHECK(call.cbSize == add.cbSize);
-        if (rest[i].message == NIM_MODIFY) {
-            CHECK(call.hIcon == rest[i].icon);
-            CHECK(call.tip == rest[i].tip);
+    SUBCASE("the add carries the owner, id, callback, picture and tooltip") {
+        CHECK(add.message == NIM_ADD);
+#ifndef _WIN64
+        CHECK(add.cbSize == 936);
+#endif
+        CHECK(add.hWnd == owner.GetSafeHwnd());
+        CHECK(add.uID == kId);
+        CHECK(add.uFlags == (NIF_MESSAGE | NIF_ICON | NIF_TIP));
+        CHECK(add.uCallbackMessage == kCallback);
+        CHECK(add.hIcon == first);
+        CHECK(add.tip == L"Telvarion");
+    }
+    SUBCASE("each change carries the one field it changes, then one delete") {
+        struct Expected {
+            DWORD message;
+            UINT flags;
+            HICON icon;
+            const wchar_t* tip;
+        };
+        const Expected rest[] = {
+            {NIM_MODIFY, NIF_TIP, first, L"status"},
+            {NIM_MODIFY, NIF_ICON, second, L"status"},
+            {NIM_MODIFY, NIF_ICON, nullptr, L"status"},  // a file that does not load sends no picture
+            {NIM_DELETE, 0, nullptr, nullptr},
+        };
+        for (size_t i = 0; i < 4; ++i) {
+            CAPTURE(i);
+            const TrayCall& call = seam.tray[i + 1];
+            CHECK(call.message == rest[i].message);
+            CHECK(call.uFlags == rest[i].flags);
+            CHECK(call.hWnd == owner.GetSafeHwnd());
+            CHECK(call.uID == kId);
+            CHECK(call.cbSize == add.cbSize);
+            if (rest[i].message == NIM_MODIFY) {
+                CHECK(call.hIcon == rest[i].icon);
+                CHECK(call.tip == rest[i].tip);
+            }
         }
     }
 }
@@ -157,7 +150,7 @@ TEST_CASE("tray icon: a tooltip is carried up to 127 characters and cut beyond")
         REQUIRE(seam.tray.size() == 2);
         CHECK(Narrow(seam.tray[0].tip) == Narrow(carried));
         CHECK(Narrow(seam.tray[1].tip) == Narrow(carried));
-        CHECK(tail.dirty == 0);
+        CHECK_MESSAGE(tail.dirty == 0, "the members after szTip stay zero: nothing is written past the tooltip");
     }
 }
 

@@ -9,6 +9,8 @@
 #include "tests/inproc/MenuDriver.h"
 #include "tests/inproc/ProgramTree.h"
 #include "tests/inproc/SeamRecorder.h"
+#include "tests/support/SysLog.h"
+#include "tests/support/Ui.h"
 #include "tray/SystemIcon.h"
 
 #include <string>
@@ -60,41 +62,6 @@ struct Tray {
     }
 };
 
-std::wstring ItemText(HMENU menu, int position) {
-    wchar_t text[512] = L"";
-    MENUITEMINFOW info = {};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_STRING;
-    info.dwTypeData = text;
-    info.cch = 512;
-    GetMenuItemInfoW(menu, position, TRUE, &info);
-    return text;
-}
-
-// A menu as one line: items joined by "|", separators "-", a submenu in brackets after its
-// item; with `ids`, each command item's id after "=".
-std::wstring Describe(HMENU menu, bool ids = false) {
-    std::wstring line;
-    const int count = GetMenuItemCount(menu);
-    for (int p = 0; p < count; ++p) {
-        MENUITEMINFOW info = {};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_FTYPE | MIIM_SUBMENU | MIIM_ID;
-        GetMenuItemInfoW(menu, p, TRUE, &info);
-        if (p) line += L"|";
-        if (info.fType & MFT_SEPARATOR) {
-            line += L"-";
-            continue;
-        }
-        line += ItemText(menu, p);
-        if (info.hSubMenu)
-            line += L"[" + Describe(info.hSubMenu, ids) + L"]";
-        else if (ids)
-            line += L"=" + std::to_wstring(info.wID);
-    }
-    return line;
-}
-
 std::string BitsOf(HBITMAP bitmap) {
     BITMAP info = {};
     if (!GetObjectW(bitmap, sizeof info, &info)) return "";
@@ -102,24 +69,6 @@ std::string BitsOf(HBITMAP bitmap) {
     GetBitmapBits(bitmap, static_cast<LONG>(bits.size()), &bits[0]);
     return std::to_string(info.bmWidth) + "x" + std::to_string(info.bmHeight) + ":" + bits;
 }
-
-// The trace switch on for one test.
-class TraceOn {
-public:
-    TraceOn() {
-        const DWORD one = 1;
-        RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", 0, nullptr, 0,
-                        KEY_ALL_ACCESS, nullptr, &m_key, nullptr);
-        RegSetValueExW(m_key, L"SysLog", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
-    }
-    ~TraceOn() {
-        RegDeleteValueW(m_key, L"SysLog");
-        RegCloseKey(m_key);
-    }
-
-private:
-    HKEY m_key = nullptr;
-};
 
 const std::vector<UINT> kDismiss = {VK_ESCAPE};
 }  // namespace
@@ -148,7 +97,7 @@ TEST_CASE("tray menu: the language list comes from [Titles], up to the first mis
         else
             t.tree.WriteLanguageFile(L"LangType.ini", c.list);
         std::wstring seen = L"(menu not seen)";
-        MenuDriver driver(kDismiss, [&](HWND, HMENU menu) { seen = Describe(GetSubMenu(menu, 0), true); });
+        MenuDriver driver(kDismiss, [&](HWND, HMENU menu) { seen = DescribeMenu(GetSubMenu(menu, 0), true); });
         CHECK(t.Notify(driver, IDR_TRAYMENU, WM_RBUTTONUP) == 1);
         CHECK(seen == c.submenu);
         CHECK_FALSE(driver.TimedOut());
@@ -159,7 +108,7 @@ TEST_CASE("tray menu: every text is in the current language, the language titles
     Tray t;
     t.languages.LoadLanguageFile((t.tree.LanguageDir() + L"\\French.ini").c_str());
     std::wstring seen;
-    MenuDriver driver(kDismiss, [&](HWND, HMENU menu) { seen = Describe(menu); });
+    MenuDriver driver(kDismiss, [&](HWND, HMENU menu) { seen = DescribeMenu(menu); });
     t.Notify(driver, IDR_TRAYMENU, WM_RBUTTONUP);
     CHECK(seen ==
           L"  Langue[-|Anglais|Fran\u00e7ais|Su\u00e9dois]|-|  Options de l'adaptateur...|-|  Afficher le panneau|-|"
@@ -167,7 +116,7 @@ TEST_CASE("tray menu: every text is in the current language, the language titles
 }
 
 TEST_CASE("tray menu: the choice, or 0 when dismissed, goes to the main window and the trace") {
-    TraceOn on;
+    SysLogSwitch traceOn(1);
     struct Case { const char* name; std::vector<UINT> keys; LPARAM id; };
     const Case cases[] = {
         {"dismissed", kDismiss, 0},
@@ -212,7 +161,7 @@ TEST_CASE("tray menu: the choice goes to the icon's owner, whatever the applicat
     CHECK(t.main.commands[0].second == 0);
 }
 
-TEST_CASE("tray menu: each item shows its picture in both check states, freed with the menu") {
+TEST_CASE("tray menu: the menu as it opens and closes") {
     Tray t;
     struct Seen { HBITMAP checked, unchecked; std::string picture; };
     std::vector<Seen> items;
@@ -231,35 +180,41 @@ TEST_CASE("tray menu: each item shows its picture in both check states, freed wi
         }
     });
     t.Notify(driver, IDR_TRAYMENU, WM_RBUTTONUP);
-    // The menu's top-left corner is at the cursor.
-    CHECK(placed.left == 100);
-    CHECK(placed.top == 120);
+    REQUIRE(driver.SawMenu());
 
-    const int expected[] = {IDB_MENU_HEART, 0, IDB_MENU_ADVANCED, 0, IDB_MENU_HEART, 0, IDB_MENU_HELP,
-                            0, IDB_MENU_UPDATE, 0, IDB_MENU_ABOUT, 0, IDB_MENU_EXIT};
-    REQUIRE(items.size() == sizeof expected / sizeof expected[0]);
-    std::vector<std::string> pictures;
-    for (size_t p = 0; p < items.size(); ++p) {
-        CAPTURE(p);
-        CHECK(items[p].checked == items[p].unchecked);
-        if (!expected[p]) {
-            CHECK(items[p].checked == nullptr);
-            continue;
+    SUBCASE("its top-left corner is at the cursor") {
+        CHECK(placed.left == 100);
+        CHECK(placed.top == 120);
+    }
+    SUBCASE("each item shows its picture in both check states") {
+        const int expected[] = {IDB_MENU_HEART, 0, IDB_MENU_ADVANCED, 0, IDB_MENU_HEART, 0, IDB_MENU_HELP,
+                                0, IDB_MENU_UPDATE, 0, IDB_MENU_ABOUT, 0, IDB_MENU_EXIT};
+        REQUIRE(items.size() == sizeof expected / sizeof expected[0]);
+        for (size_t p = 0; p < items.size(); ++p) {
+            CAPTURE(p);
+            CHECK(items[p].checked == items[p].unchecked);
+            if (!expected[p]) {
+                CHECK_MESSAGE(items[p].checked == nullptr, "a separator has no picture");
+                continue;
+            }
+            HBITMAP resource = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(expected[p]));
+            REQUIRE(resource);
+            const std::string picture = BitsOf(resource);
+            DeleteObject(resource);
+            CHECK(picture.compare(0, 6, "13x13:") == 0);
+            CHECK(items[p].picture == picture);
         }
-        HBITMAP resource = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(expected[p]));
-        REQUIRE(resource);
-        pictures.push_back(BitsOf(resource));
-        DeleteObject(resource);
-        CHECK(pictures.back().compare(0, 6, "13x13:") == 0);
-        CHECK(items[p].picture == pictures.back());
     }
-    // Read while the menu was open; once it closed they are all gone.
-    for (size_t p = 0; p < items.size(); ++p) {
-        CAPTURE(p);
-        if (items[p].checked) CHECK(GetObjectType(items[p].checked) == 0);
+    SUBCASE("its pictures, read while it was open, are freed once it closed") {
+        for (size_t p = 0; p < items.size(); ++p) {
+            CAPTURE(p);
+            if (items[p].checked) CHECK(GetObjectType(items[p].checked) == 0);
+        }
     }
-    CHECK_FALSE(IsMenu(popup));
-    CHECK_FALSE(IsMenu(submenu));
+    SUBCASE("the menu and its submenu are destroyed once it closed") {
+        CHECK_FALSE(IsMenu(popup));
+        CHECK_FALSE(IsMenu(submenu));
+    }
 }
 
 TEST_CASE("tray menu: other notifications, and any for another icon, do nothing") {
@@ -296,7 +251,6 @@ TEST_CASE("tray menu: a left double click brings the main window up") {
 TEST_CASE("tray menu: a thousand openings leave no menu and no bitmap behind") {
     Tray t;
     int opened = 0, leftBehind = 0;
-    const DWORD start = GetTickCount();
     for (int round = 0; round < 1000; ++round) {
         std::vector<HGDIOBJ> bitmaps;
         HMENU popup = nullptr, submenu = nullptr;
@@ -316,7 +270,6 @@ TEST_CASE("tray menu: a thousand openings leave no menu and no bitmap behind") {
         for (HGDIOBJ bitmap : bitmaps) leftBehind += GetObjectType(bitmap) != 0;
         leftBehind += IsMenu(popup) || IsMenu(submenu);
     }
-    MESSAGE("1000 openings took " << (GetTickCount() - start) << " ms");
     CHECK(opened == 1000);
     CHECK(leftBehind == 0);
     CHECK(t.main.commands.size() == 1000);

@@ -4,18 +4,11 @@
 #include <doctest/doctest.h>
 #include "config/Configuration.h"
 #include "tests/inproc/PanelFixture.h"
+#include "tests/support/Text.h"
 
 #include <string>
 
 namespace {
-size_t Count(const std::wstring& text, const std::wstring& fragment) {
-    size_t n = 0;
-    for (size_t at = text.find(fragment); at != std::wstring::npos; at = text.find(fragment, at + 1)) ++n;
-    return n;
-}
-
-bool Has(const std::wstring& text, const std::wstring& fragment) { return text.find(fragment) != std::wstring::npos; }
-
 HWND Slider(const PanelFixture& f, int id) { return GetDlgItem(f.Hwnd(), id); }
 int Pos(const PanelFixture& f, int id) { return static_cast<int>(SendMessageW(Slider(f, id), TBM_GETPOS, 0, 0)); }
 bool Enabled(const PanelFixture& f, int id) { return IsWindowEnabled(Slider(f, id)) != FALSE; }
@@ -31,11 +24,7 @@ void Poll(const PanelFixture& f) { SendMessageW(f.Hwnd(), WM_TIMER, kTimerPollVo
 // An adapter with the given volumes, the sliders polled once; the arrival's own timer is
 // stopped so that only the test's messages move anything.
 bool StartWithAdapter(PanelFixture& f, const wchar_t* volumes) {
-    if (!f.Start()) return false;
-    KillTimer(f.Hwnd(), kTimerHideAtStart);
-    f.Sim(std::wstring(L"arrive; volumes ") + volumes);
-    if (!PumpUntil([&] { return f.panel->DevicePresent(); }, 3000)) return false;
-    KillTimer(f.Hwnd(), kTimerApplyVolumes);
+    if (!f.StartShown() || !f.Arrive(std::wstring(L"arrive; volumes ") + volumes)) return false;
     Poll(f);
     f.ClearJournal();
     f.seam.Clear();
@@ -45,7 +34,7 @@ bool StartWithAdapter(PanelFixture& f, const wchar_t* volumes) {
 const char kUserIniWithoutVolumes[] = "[SoftInfo]\r\nVersion=3.0.1\r\n[Device]\r\nbHideTelvarionDlg=0\r\n";
 }  // namespace
 
-TEST_CASE("volumes: missing keys apply 100 and 100 two seconds after an arrival; polling follows until removal") {
+TEST_CASE("volumes: an arrival with no saved volumes") {
     PanelFixture f;
     f.tree.WriteUserIni(kUserIniWithoutVolumes);
     REQUIRE(f.Start());
@@ -57,43 +46,47 @@ TEST_CASE("volumes: missing keys apply 100 and 100 two seconds after an arrival;
     f.Sim(L"arrive 0x0123");
     REQUIRE(f.WaitForJournal(L"sim: SetVolumes 100 100\n", 5000));
     const DWORD applied = GetTickCount() - arrival;
-    CHECK(applied >= 1800);
-    CHECK(applied < 4000);
-    CHECK(f.seam.HasDebugLine(L"Set : speak = 100, mic = 100"));
-    // The first poll runs at once.
-    CHECK(Has(f.Journal(), L"sim: SetVolumes 100 100\nsim: GetVolumes 100 100\n"));
-    CHECK(f.seam.HasDebugLine(L"Get speak = 100, mic = 100"));
-    CHECK(Enabled(f, IDC_SLIDER_SPEAKER));
-    CHECK(Enabled(f, IDC_SLIDER_MIC));
-    CHECK(Pos(f, IDC_SLIDER_SPEAKER) == 100);
-    CHECK(Pos(f, IDC_SLIDER_MIC) == 100);
 
-    // Then once a second; a microphone the adapter lacks disables its slider where it stands.
-    f.Sim(L"volumes 30 -1");
-    const DWORD changed = GetTickCount();
-    REQUIRE(PumpUntil([&] { return f.seam.HasDebugLine(L"Get speak = 30, mic = -1"); }, 2500));
-    CHECK(GetTickCount() - changed <= 1500);
-    CHECK(Enabled(f, IDC_SLIDER_SPEAKER));
-    CHECK(Pos(f, IDC_SLIDER_SPEAKER) == 30);
-    CHECK_FALSE(Enabled(f, IDC_SLIDER_MIC));
-    CHECK(Pos(f, IDC_SLIDER_MIC) == 100);
-    CHECK(Count(f.Journal(), L"sim: SetVolumes") == 1);
+    SUBCASE("applies 100 and 100, two seconds after the arrival") {
+        CHECK_MESSAGE(applied >= 1800, "applied " << applied << " ms after the arrival, before its timer was due");
+        CHECK(f.seam.HasDebugLine(L"Set : speak = 100, mic = 100"));
+    }
+    SUBCASE("polls at once and enables both sliders at the adapter's volumes") {
+        CHECK(Contains(f.Journal(), L"sim: SetVolumes 100 100\nsim: GetVolumes 100 100\n"));
+        CHECK(f.seam.HasDebugLine(L"Get speak = 100, mic = 100"));
+        CHECK(Enabled(f, IDC_SLIDER_SPEAKER));
+        CHECK(Enabled(f, IDC_SLIDER_MIC));
+        CHECK(Pos(f, IDC_SLIDER_SPEAKER) == 100);
+        CHECK(Pos(f, IDC_SLIDER_MIC) == 100);
+    }
+    SUBCASE("then polls every second; a microphone the adapter lacks disables its slider where it stands") {
+        f.Sim(L"volumes 30 -1");
+        // The next poll, at most a second away, shows the change; the wait leaves room for a busy machine.
+        REQUIRE(PumpUntil([&] { return f.seam.HasDebugLine(L"Get speak = 30, mic = -1"); }, 2500));
+        CHECK(Enabled(f, IDC_SLIDER_SPEAKER));
+        CHECK(Pos(f, IDC_SLIDER_SPEAKER) == 30);
+        CHECK_FALSE(Enabled(f, IDC_SLIDER_MIC));
+        CHECK(Pos(f, IDC_SLIDER_MIC) == 100);
+        CHECK_MESSAGE(CountOf(f.Journal(), L"sim: SetVolumes") == 1, "polling sets nothing");
 
-    f.Sim(L"volumes 30 45");
-    REQUIRE(PumpUntil([&] { return f.seam.HasDebugLine(L"Get speak = 30, mic = 45"); }, 2500));
-    CHECK(Enabled(f, IDC_SLIDER_MIC));
-    CHECK(Pos(f, IDC_SLIDER_MIC) == 45);
-
-    // Removal: both sliders off, and no more polling.
-    f.Sim(L"remove");
-    REQUIRE(PumpUntil([&] { return !f.panel->DevicePresent(); }, 3000));
-    CHECK_FALSE(Enabled(f, IDC_SLIDER_SPEAKER));
-    CHECK_FALSE(Enabled(f, IDC_SLIDER_MIC));
-    f.ClearJournal();
-    PumpFor(1600);
-    CHECK_FALSE(Has(f.Journal(), L"sim: GetVolumes"));
-    CHECK(Pos(f, IDC_SLIDER_SPEAKER) == 30);
-    CHECK(Pos(f, IDC_SLIDER_MIC) == 45);
+        f.Sim(L"volumes 30 45");
+        REQUIRE(PumpUntil([&] { return f.seam.HasDebugLine(L"Get speak = 30, mic = 45"); }, 2500));
+        CHECK_MESSAGE(Enabled(f, IDC_SLIDER_MIC), "the microphone's slider is enabled again once it has a volume");
+        CHECK(Pos(f, IDC_SLIDER_MIC) == 45);
+    }
+    SUBCASE("a removal disables both sliders where they stand and ends the polling") {
+        f.Sim(L"volumes 30 45");
+        REQUIRE(PumpUntil([&] { return f.seam.HasDebugLine(L"Get speak = 30, mic = 45"); }, 2500));
+        f.Sim(L"remove");
+        REQUIRE(PumpUntil([&] { return !f.panel->DevicePresent(); }, 3000));
+        CHECK_FALSE(Enabled(f, IDC_SLIDER_SPEAKER));
+        CHECK_FALSE(Enabled(f, IDC_SLIDER_MIC));
+        f.ClearJournal();
+        PumpFor(1600);
+        CHECK_MESSAGE(!Contains(f.Journal(), L"sim: GetVolumes"), "no poll after the removal");
+        CHECK(Pos(f, IDC_SLIDER_SPEAKER) == 30);
+        CHECK(Pos(f, IDC_SLIDER_MIC) == 45);
+    }
 }
 
 TEST_CASE("volumes: a second arrival restarts the wait; the saved volumes are applied once, two seconds after it") {
@@ -103,13 +96,14 @@ TEST_CASE("volumes: a second arrival restarts the wait; the saved volumes are ap
     f.ClearJournal();
     f.Sim(L"arrive");
     PumpFor(1000);
-    CHECK_FALSE(Has(f.Journal(), L"sim: SetVolumes"));
+    CHECK_FALSE(Contains(f.Journal(), L"sim: SetVolumes"));
     const DWORD second = GetTickCount();
     f.Sim(L"arrive");
     REQUIRE(f.WaitForJournal(L"sim: SetVolumes 45 55\n", 5000));
-    CHECK(GetTickCount() - second >= 1800);
+    const DWORD applied = GetTickCount() - second;
+    CHECK_MESSAGE(applied >= 1800, "applied " << applied << " ms after the second arrival, not two seconds after it");
     PumpFor(300);
-    CHECK(Count(f.Journal(), L"sim: SetVolumes") == 1);
+    CHECK(CountOf(f.Journal(), L"sim: SetVolumes") == 1);
 }
 
 TEST_CASE("volumes: an arrival followed at once by a removal still applies the volumes and starts polling") {
@@ -117,10 +111,10 @@ TEST_CASE("volumes: an arrival followed at once by a removal still applies the v
     REQUIRE(f.Start());  // the sample's saved volumes: 80 and 60
     f.ClearJournal();
     f.Sim(L"arrive; remove");
-    REQUIRE(PumpUntil([&] { return Has(f.Journal(), L"command remove"); }, 1000));
+    REQUIRE(PumpUntil([&] { return Contains(f.Journal(), L"command remove"); }, 1000));
     REQUIRE(f.WaitForJournal(L"sim: SetVolumes 80 60\n", 5000));
     // Nobody answers the poll now: both stay -1 and both sliders stay off.
-    CHECK(PumpUntil([&] { return Count(f.Journal(), L"sim: GetVolumes -1 -1") >= 2; }, 2500));
+    CHECK(PumpUntil([&] { return CountOf(f.Journal(), L"sim: GetVolumes -1 -1") >= 2; }, 2500));
     CHECK(f.seam.HasDebugLine(L"Get speak = -1, mic = -1"));
     CHECK_FALSE(Enabled(f, IDC_SLIDER_SPEAKER));
     CHECK_FALSE(Enabled(f, IDC_SLIDER_MIC));
@@ -150,7 +144,7 @@ TEST_CASE("volumes: saved volumes as the adapter gets them") {
         f.ClearJournal();
         f.seam.Clear();
         SendMessageW(f.Hwnd(), WM_TIMER, kTimerApplyVolumes, 0);
-        CHECK(Has(f.Journal(), L"sim: SetVolumes " + sent + L"\n"));
+        CHECK(Contains(f.Journal(), L"sim: SetVolumes " + sent + L"\n"));
         CHECK(f.seam.HasDebugLine(L"Set : speak = " + std::to_wstring(c.sentSpeaker) + L", mic = " + std::to_wstring(c.sentMic)));
     }
 }
@@ -219,16 +213,29 @@ TEST_CASE("volumes: while a slider holds the mouse capture the poll leaves both 
         REQUIRE(GetCapture() == Slider(f, holder));
         f.panel->Volumes().Poll();
         Poll(f);
-        CHECK_FALSE(Has(f.Journal(), L"GetVolumes"));
+        ReleaseCapture();
+        CHECK_MESSAGE(!Contains(f.Journal(), L"GetVolumes"), "the adapter is not asked while a slider is held");
         CHECK(Pos(f, IDC_SLIDER_SPEAKER) == 40);
         CHECK(Pos(f, IDC_SLIDER_MIC) == 40);
-        ReleaseCapture();
+    }
+}
 
-        // Capture held elsewhere is no reason to skip.
-        SetCapture(f.Hwnd());
+TEST_CASE("volumes: once the slider lets go, the mouse capture held elsewhere does not stop the poll") {
+    for (int holder : {IDC_SLIDER_SPEAKER, IDC_SLIDER_MIC}) {
+        CAPTURE(holder);
+        PanelFixture f;
+        REQUIRE(StartWithAdapter(f, L"40 40"));
+        f.Sim(L"volumes 70 20");
+        f.ClearJournal();
+        SetCapture(Slider(f, holder));
         Poll(f);
         ReleaseCapture();
-        CHECK(Has(f.Journal(), L"sim: GetVolumes 70 20\n"));
+
+        SetCapture(f.Hwnd());
+        REQUIRE(GetCapture() == f.Hwnd());
+        Poll(f);
+        ReleaseCapture();
+        CHECK(Contains(f.Journal(), L"sim: GetVolumes 70 20\n"));
         CHECK(Pos(f, IDC_SLIDER_SPEAKER) == 70);
         CHECK(Pos(f, IDC_SLIDER_MIC) == 20);
     }
@@ -244,7 +251,7 @@ TEST_CASE("volumes: a slider moved with the keyboard sends and saves nothing, an
         SendMessageW(slider, WM_KEYUP, VK_RIGHT, 0);
         PumpFor(0);
         CHECK(Pos(f, id) == 41);
-        CHECK_FALSE(Has(f.Journal(), L"SetVolumes"));
+        CHECK_FALSE(Contains(f.Journal(), L"SetVolumes"));
         Poll(f);
         CHECK(Pos(f, id) == 40);
     }

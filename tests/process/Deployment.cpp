@@ -20,8 +20,6 @@ std::unique_ptr<Debuggee> Deployment::Start(const std::wstring& arguments,
     return child;
 }
 
-
-
 namespace {
 BOOL CALLBACK CollectChildText(HWND child, LPARAM lp) {
     wchar_t text[512] = L"";
@@ -57,22 +55,4 @@ MessageBoxWindow WaitForMessageBox(DWORD processId, DWORD timeoutMs) {
 
 void DismissMessageBox(const MessageBoxWindow& box) {
     if (box.hwnd) PostMessageW(box.hwnd, WM_COMMAND, IDOK, 0);
-}
-
-namespace {
-const wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
-}
-
-SysLogSwitch::SysLogSwitch(DWORD value) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr)) return;
-    RegSetValueExW(key, L"SysLog", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-    RegCloseKey(key);
-}
-
-SysLogSwitch::~SysLogSwitch() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_ALL_ACCESS, &key)) return;
-    RegDeleteValueW(key, L"SysLog");
-    RegCloseKey(key);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include "tests/support/Debuggee.h"
 #include "tests/support/ProgramWindows.h"
+#include "tests/support/SysLog.h"
 #include "tests/support/TempDir.h"
 
 #include <map>
@@ -40,10 +41,3 @@ struct MessageBoxWindow {
 MessageBoxWindow WaitForMessageBox(DWORD processId, DWORD timeoutMs);
 // Presses the box's OK button.
 void DismissMessageBox(const MessageBoxWindow& box);
-
-// Sets HKCU "SysLog" for the Wine prefix while it lives (it is the children's registry too).
-class SysLogSwitch {
-public:
-    explicit SysLogSwitch(DWORD value);
-    ~SysLogSwitch();
-};

@@ -3,6 +3,7 @@
 // notes each start in a log file.
 #include <doctest/doctest.h>
 #include "tests/process/Deployment.h"
+#include "tests/support/Text.h"
 
 #include <string>
 #include <vector>
@@ -10,19 +11,6 @@
 namespace {
 
 const DWORD kTimeout = 20000;
-
-std::string Narrow(const std::wstring& w) {
-    std::string s;
-    for (wchar_t c : w) s += c < 128 ? static_cast<char>(c) : '?';
-    return s;
-}
-
-std::wstring TestExeDir() {
-    wchar_t path[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring dir = path;
-    return dir.substr(0, dir.find_last_of(L'\\'));
-}
 
 // The deployed Custom.ini names the sibling "\Kelvorshunt.exe", joined to the program directory.
 struct SiblingTree {

@@ -3,6 +3,7 @@
 // installation copy, and traces what it checked while SysLog is on.
 #include <doctest/doctest.h>
 #include "tests/process/Deployment.h"
+#include "tests/support/Text.h"
 
 #include <functional>
 #include <string>
@@ -20,9 +21,7 @@ std::wstring AppSection(const Deployment& tree) {
 std::string ReadApp(const Deployment& tree, const wchar_t* key) {
     wchar_t value[260] = L"";
     GetPrivateProfileStringW(AppSection(tree).c_str(), key, L"", value, 260, tree.InstallIni().c_str());
-    std::string narrow;
-    for (const wchar_t* p = value; *p; ++p) narrow += *p < 128 ? char(*p) : '?';
-    return narrow;
+    return Narrow(value);
 }
 
 // The offset of `key`'s value in the ANSI bytes of an INI file, within the application section.
@@ -41,7 +40,7 @@ bool ChangeCountedHelpUnit(const Deployment& tree, const std::wstring& ini) {
     if (index >= help.size()) return false;
     std::string bytes = ReadFileBytes(ini);
     const std::wstring wsection = AppSection(tree);
-    const size_t at = ValueOffset(bytes, std::string(wsection.begin(), wsection.end()), "Help");
+    const size_t at = ValueOffset(bytes, Narrow(wsection), "Help");
     if (at == std::string::npos) return false;
     bytes[at + index] = char(bytes[at + index] ^ 1);
     return WriteTextFile(ini, bytes);
@@ -71,7 +70,7 @@ TEST_CASE("integrity: the sealed deployment starts, tracing what it checked in o
     // Each message follows the line's stamp and a blank; lines end without their line feed.
     std::vector<std::string> expected = {" iniSerialNO = [" + ReadApp(tree, L"SerialNO") + "]"};
     for (const wchar_t* key : {L"Version", L"Help", L"Update", L"Copyright", L"SWText", L"Software", L"AboutText"})
-        expected.push_back(" " + std::string(key, key + wcslen(key)) + " = [" + ReadApp(tree, key) + "]");
+        expected.push_back(" " + Narrow(key) + " = [" + ReadApp(tree, key) + "]");
     for (DWORD on : {0u, 1u}) {
         CAPTURE(on);
         SysLogSwitch syslog(on);
@@ -138,7 +137,7 @@ TEST_CASE("integrity: edits to the per-user copy never take part") {
     REQUIRE(CopyFileW(tree.InstallIni().c_str(), tree.UserIni().c_str(), FALSE));
     REQUIRE(ChangeCountedHelpUnit(tree, tree.UserIni()));
     const std::wstring wsection = AppSection(tree);
-    const std::string section(wsection.begin(), wsection.end());
+    const std::string section = Narrow(wsection);
     REQUIRE(SetValue(tree.UserIni(), section, "checkout", "0"));
     REQUIRE(SetValue(tree.UserIni(), section, "SerialNO", "0"));
     auto userValue = [&](const wchar_t* key) {
@@ -148,7 +147,7 @@ TEST_CASE("integrity: edits to the per-user copy never take part") {
     };
     const std::wstring editedHelp = userValue(L"Help");
     const std::string installHelp = ReadApp(tree, L"Help");
-    REQUIRE(editedHelp != std::wstring(installHelp.begin(), installHelp.end()));
+    REQUIRE(editedHelp != Widen(installHelp));
 
     auto child = tree.Start();
     REQUIRE(child);

@@ -2,18 +2,13 @@
 // a missing device library and the trace switch.
 #include <doctest/doctest.h>
 #include "tests/process/Deployment.h"
+#include "tests/support/Text.h"
 
 #include <algorithm>
 #include <string>
 
 namespace {
 const DWORD kStart = 20000;
-
-std::string Narrow(const std::wstring& w) {
-    std::string s;
-    for (wchar_t c : w) s += c < 128 ? char(c) : '?';
-    return s;
-}
 
 // A running first instance with its panel.
 struct Running {
@@ -95,7 +90,7 @@ TEST_CASE("start-up: *exit* deletes the virtualised copies and ends the running 
     CHECK_MESSAGE(first.child->WaitForExit(kStart), first.child->Transcript());
 }
 
-TEST_CASE("start-up: *exit* with W4N still runs the clean-up mode, and without LOCALAPPDATA does nothing more") {
+TEST_CASE("start-up: *exit* without LOCALAPPDATA ends at once and leaves the running instance alone") {
     Deployment tree;
     REQUIRE(tree.Ok());
     Running first = StartFirst(tree);
@@ -104,16 +99,23 @@ TEST_CASE("start-up: *exit* with W4N still runs the clean-up mode, and without L
     auto noLocal = tree.Start(L"W4N *exit*", {{L"LOCALAPPDATA", L""}});
     REQUIRE(noLocal);
     CHECK(noLocal->WaitForExit(kStart));
-    CHECK(noLocal->HasLine("szLocalAppDataPath == NULL"));
+    CHECK_MESSAGE(noLocal->HasLine("szLocalAppDataPath == NULL"), noLocal->Transcript());
     CHECK_FALSE(noLocal->HasLine("Telvarion.dll"));
     Sleep(500);
-    CHECK_FALSE(first.child->Exited());
+    CHECK_MESSAGE(!first.child->Exited(), "the running instance is not ended");
+}
+
+TEST_CASE("start-up: *exit* with W4N still runs the clean-up mode and ends the running instance") {
+    Deployment tree;
+    REQUIRE(tree.Ok());
+    Running first = StartFirst(tree);
+    REQUIRE(first.panel);
 
     auto cleaner = tree.Start(L"W4N *exit*");
     REQUIRE(cleaner);
     CHECK(cleaner->WaitForExit(kStart));
-    CHECK_FALSE(cleaner->HasLine("Telvarion.dll"));
-    CHECK(first.child->WaitForExit(kStart));
+    CHECK_MESSAGE(!cleaner->HasLine("Telvarion.dll"), "the clean-up mode loads no library");
+    CHECK_MESSAGE(first.child->WaitForExit(kStart), "the running instance is ended");
 }
 
 TEST_CASE("start-up: without the device library the program says so and ends") {
@@ -148,7 +150,7 @@ TEST_CASE("start-up: trace lines appear only while SysLog is on") {
     }
 }
 
-TEST_CASE("start-up: clean-up paths too long for their buffers are skipped, never cut") {
+TEST_CASE("start-up: a clean-up path too long for its buffer is skipped, never cut") {
     Deployment tree;
     REQUIRE(tree.Ok());
     Running first = StartFirst(tree);
@@ -175,13 +177,16 @@ TEST_CASE("start-up: clean-up paths too long for their buffers are skipped, neve
     CHECK_FALSE(FileExists(shortEntry + L"\\Telvarion\\Resource\\Custom.ini"));
     CHECK(FileExists(longEntry + L"\\Telvarion\\Resource\\Custom.ini"));
     CHECK(first.child->WaitForExit(kStart));
+}
 
-    // A LOCALAPPDATA too long for the search pattern handles no entry, and still ends nothing
-    // else: with no instance running there is nobody to end.
+TEST_CASE("start-up: *exit* with a LOCALAPPDATA too long for the search pattern handles no entry and still ends") {
+    Deployment tree;
+    REQUIRE(tree.Ok());
+    // With no instance running there is nobody to end.
     auto longLocal = tree.Start(L"*exit*", {{L"LOCALAPPDATA", tree.LocalAppData() + L"\\" + std::wstring(250, L'y')}});
     REQUIRE(longLocal);
     CHECK(longLocal->WaitForExit(kStart));
-    CHECK(longLocal->HasLine("uninstall"));
+    CHECK_MESSAGE(longLocal->HasLine("uninstall"), longLocal->Transcript());
 }
 
 TEST_CASE("start-up: a program folder too deep for its configuration paths refuses to start") {

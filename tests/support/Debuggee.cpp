@@ -1,4 +1,5 @@
 #include "tests/support/Debuggee.h"
+#include "tests/support/Text.h"
 
 #include <cwchar>
 
@@ -39,9 +40,7 @@ std::string ReadDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO& info
         SIZE_T got = 0;
         ReadProcessMemory(process, info.lpDebugStringData, text.data(), units * 2, &got);
         text.resize(got / 2);
-        std::string narrow;
-        for (wchar_t c : text) narrow += c < 128 ? char(c) : '?';
-        return narrow;
+        return Narrow(text);
     }
     std::string text(units, '\0');
     SIZE_T got = 0;

@@ -81,3 +81,10 @@ bool RemoveTree(const std::wstring& path) {
     }
     return RemoveDirectoryW(path.c_str()) != 0;
 }
+
+std::wstring TestExeDir() {
+    wchar_t path[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const std::wstring file = path;
+    return file.substr(0, file.find_last_of(L'\\'));
+}

@@ -24,3 +24,5 @@ std::string ReadFileBytes(const std::wstring& path);
 bool FileExists(const std::wstring& path);
 bool CopyTree(const std::wstring& from, const std::wstring& to);
 bool RemoveTree(const std::wstring& path);
+// The folder of this test executable.
+std::wstring TestExeDir();
