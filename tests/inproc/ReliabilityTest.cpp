@@ -11,14 +11,14 @@ namespace {
 
 UINT TaskbarCreated() { return RegisterWindowMessageW(L"TaskbarCreated"); }
 
-void SetHideFlag(PanelFixture& f, const wchar_t* value) {
-    CreateDirectoryW((f.tree.AppData() + L"\\Telvarion").c_str(), nullptr);
-    CopyFileW(f.tree.InstallIni().c_str(), f.tree.UserIni().c_str(), FALSE);
-    WritePrivateProfileStringW(L"Device", L"bHideTelvarionDlg", value, f.tree.UserIni().c_str());
-}
-
-// The panel started while the shell refuses every tray icon.
-bool StartWithoutShell(PanelFixture& f) {
+// The panel started while the shell refuses every tray icon; `hide` is the per-user
+// bHideTelvarionDlg, if any.
+bool StartWithoutShell(PanelFixture& f, const wchar_t* hide = nullptr) {
+    if (hide) {
+        CreateDirectoryW((f.tree.AppData() + L"\\Telvarion").c_str(), nullptr);
+        CopyFileW(f.tree.InstallIni().c_str(), f.tree.UserIni().c_str(), FALSE);
+        WritePrivateProfileStringW(L"Device", L"bHideTelvarionDlg", hide, f.tree.UserIni().c_str());
+    }
     f.seam.trayResult = FALSE;
     const bool started = f.Start();
     f.seam.trayResult = TRUE;
@@ -70,8 +70,7 @@ TEST_CASE("late shell: \"TaskbarCreated\" adds the icon and runs the rest of the
 
 TEST_CASE("late shell: with bHideTelvarionDlg \"1\" the panel hides as soon as the shell comes") {
     PanelFixture f;
-    SetHideFlag(f, L"1");
-    REQUIRE(StartWithoutShell(f));
+    REQUIRE(StartWithoutShell(f, L"1"));
     CHECK(IsWindowVisible(f.Hwnd()));
     SendMessageW(f.Hwnd(), TaskbarCreated(), 0, 0);
     CHECK_MESSAGE(!IsWindowVisible(f.Hwnd()), "the panel was expected to hide at once");

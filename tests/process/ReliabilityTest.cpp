@@ -21,13 +21,6 @@ const wchar_t kPanelTitle[] = L"Telvarion Panel";  // SWText of the sample insta
 const UINT kTrayNotify = 2027, kTrayCommand = 2028, kTrayMenuCommand = 9510, kTrayIconId = 153;
 const UINT kAbout = 101;
 
-std::wstring TestExeDir() {
-    wchar_t path[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring dir = path;
-    return dir.substr(0, dir.find_last_of(L'\\'));
-}
-
 // A visible window of `className` in that process other than `except`, within the timeout.
 HWND WaitForWindow(DWORD processId, const wchar_t* className, HWND except, DWORD timeoutMs) {
     const DWORD start = GetTickCount();
