@@ -18,11 +18,15 @@ while [ $# -gt 0 ]; do
 done
 
 install_missing
-build host
-build i686 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-i686.cmake"
+# Only what a release needs: the sealed tree of the 32-bit program (with the build host's
+# sealing tool), not the tests.
+dir=$ROOT/out/build-i686
+[ -f "$dir/CMakeCache.txt" ] ||
+    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-i686.cmake" >/dev/null
+cmake --build "$dir" -j "$(nproc)" --target telvarion_dist
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$ROOT/out/build-i686/CMakeCache.txt")
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
 args=(--dist "$ROOT/out/dist" --out "$ROOT/out/release" --version "$version"
-      --seal "$ROOT/out/build-host/tools/seal/telvarion-seal")
+      --seal "$dir/host-tools/tools/seal/telvarion-seal")
 [ -n "$library" ] && args+=(--library "$library")
 "$ROOT/tools/release/package.sh" "${args[@]}"
