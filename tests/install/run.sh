@@ -77,8 +77,9 @@ mkdir -p "$portable"
 python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip" "$portable"
 "$TELVARION_SEAL" --check "$portable/Telvarion" >/dev/null || fail "the unpacked archive fails its integrity check"
 
-# A fresh prefix for the installer, apart from the one of the other tests.
-export TELVARION_WINE_STATE=$ROOT/out/wine-install
+# A fresh prefix for the installer, apart from the one of the other tests, and a display of its
+# own: the tray icons are counted in Wine's own tray window, which a desktop's tray would replace.
+export TELVARION_WINE_STATE=$ROOT/out/wine-install TELVARION_FORCE_XVFB=1
 unset TELVARION_WINEPREFIX
 if [ -d "$TELVARION_WINE_STATE" ]; then
     (source "$ROOT/tests/wine/env.sh" && telvarion_wine_down) || true
