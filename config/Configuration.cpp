@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 #include <cwchar>
+#include <iterator>
 
 wchar_t szInstallIniPath[kTextUnits];
 wchar_t szUserIniPath[kTextUnits];
@@ -27,6 +28,35 @@ bool ApplicationDataFolder(wchar_t* buffer, size_t units) {
     wchar_t shell[MAX_PATH] = L"";
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, shell))) return false;
     return CopyText(buffer, units, shell);
+}
+
+// What the program writes to the per-user copy: the two volumes and the chosen language. A
+// refresh after an upgrade takes them into the fresh copy; the rest comes from the new
+// installation copy. A null section is the application section.
+struct SavedValue {
+    const wchar_t* section;
+    const wchar_t* key;
+};
+constexpr SavedValue kSavedValues[] = {{L"Device", L"iSpkVolume"}, {L"Device", L"iMicVolume"}, {nullptr, L"LanguageID"}};
+
+// Replaces an outdated per-user copy with a fresh copy of the installation copy, keeping the
+// saved values that the old copy held (an empty value counts as none). When the old copy
+// cannot be deleted, the copy fails and the old one stays in use as it is.
+void RefreshUserCopy(const wchar_t* userFolder, const wchar_t* userPath) {
+    wchar_t appSection[kTextUnits] = L"";
+    ReadIniString(szInstallIniPath, L"Company", L"Company", L"SoftInfo", appSection, kTextUnits);
+    wchar_t saved[std::size(kSavedValues)][kTextUnits] = {};
+    for (size_t i = 0; i < std::size(kSavedValues); ++i)
+        ReadIniString(userPath, kSavedValues[i].section ? kSavedValues[i].section : appSection, kSavedValues[i].key,
+                      L"", saved[i], kTextUnits);
+
+    DeleteFileW(userPath);
+    CreateDirectoryW(userFolder, nullptr);
+    if (!CopyFileW(szInstallIniPath, userPath, TRUE)) return;
+    for (size_t i = 0; i < std::size(kSavedValues); ++i)
+        if (saved[i][0])
+            WriteIniString(userPath, kSavedValues[i].section ? kSavedValues[i].section : appSection,
+                           kSavedValues[i].key, saved[i]);
 }
 
 }  // namespace
@@ -55,11 +85,7 @@ void PrepareConfiguration() {
             wchar_t userVersion[kTextUnits] = L"";
             ReadIniString(szInstallIniPath, L"SoftInfo", L"Version", L"0", installVersion, kTextUnits);
             ReadIniString(userPath, L"SoftInfo", L"Version", L"0", userVersion, kTextUnits);
-            if (wcscmp(installVersion, userVersion) != 0) {
-                DeleteFileW(userPath);
-                CreateDirectoryW(userFolder, nullptr);
-                CopyFileW(szInstallIniPath, userPath, TRUE);
-            }
+            if (wcscmp(installVersion, userVersion) != 0) RefreshUserCopy(userFolder, userPath);
         }
     }
     CopyText(szUserIniPath, userPath);

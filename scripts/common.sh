@@ -3,7 +3,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PACKAGES=(cmake make g++ python3 doctest-dev
           g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
-          wine wine32:i386 xvfb xauth imagemagick)
+          wine wine32:i386 xvfb xauth imagemagick nsis)
 
 install_missing() {
     local missing=()

@@ -286,7 +286,7 @@ TEST_CASE("a read-only Custom.ini is refused, not replaced") {
     CHECK(ReadFile(install.ini) == kCustomIni);
 }
 
-TEST_CASE("arguments other than [--check] INSTALL_DIR are refused with the usage") {
+TEST_CASE("arguments other than [--check | --version TEXT] INSTALL_DIR are refused with the usage") {
     Installation install;
     const std::vector<std::vector<fs::path>> cases = {
         {}, {"--check"}, {"--force", install.folder.path()}, {install.folder.path(), install.folder.path()}};
@@ -294,7 +294,57 @@ TEST_CASE("arguments other than [--check] INSTALL_DIR are refused with the usage
         INFO(args.size(), " arguments");
         const Run run = install.Tool(args);
         CHECK(run.exitCode == seal::kExitFailure);
-        CHECK(run.err.find("usage: telvarion-seal [--check] INSTALL_DIR") != std::string::npos);
+        CHECK(run.err.find("usage: telvarion-seal [--check | --version TEXT] INSTALL_DIR") != std::string::npos);
+    }
+    CHECK(ReadFile(install.ini) == kCustomIni);
+}
+
+TEST_CASE("--version writes the release's version into both Version keys before sealing") {
+    struct {
+        const char* version;
+        const char* why;
+    } const cases[] = {
+        {"3.0.2", "a change that the text checksum counts"},
+        // The joined text's units 2 and 3 take no part: the sum stays, the file must change anyway.
+        {"3.1.1", "a change that leaves the text checksum as it was"},
+        {"3.0.1", "the version the file already has"},
+    };
+    for (const auto& c : cases) {
+        INFO(c.why);
+        Installation install;
+        const Run run = install.Tool({"--version", c.version, install.folder.path()});
+        CHECK(run.exitCode == seal::kExitOk);
+        CHECK(run.err.empty());
+        const std::string ini = ReadFile(install.ini);
+        CHECK_MESSAGE(ini.find("[SoftInfo]\r\nSoftware=TelvarionUser\r\nVersion=" + std::string(c.version) + "\r\n") !=
+                          std::string::npos,
+                      ini);
+        CHECK_MESSAGE(ini.find("software=Telvarion\r\nVersion=" + std::string(c.version) + "\r\n") != std::string::npos,
+                      ini);
+        std::u16string joined = kJoinedTexts;
+        joined.replace(0, 5, std::u16string(c.version, c.version + 5));
+        CHECK_MESSAGE(ini.find("SerialNO=" + Hex(TextChecksum(joined)) + "\r\n") != std::string::npos, ini);
+        CHECK(install.Check().exitCode == seal::kExitOk);
+    }
+}
+
+TEST_CASE("--version refuses a text the profile reader would not return unchanged, and --check with it") {
+    Installation install;
+    const std::vector<std::vector<fs::path>> cases = {
+        {"--version", "", install.folder.path()},
+        {"--version", "3.0 beta", install.folder.path()},
+        {"--version", "\"3\"", install.folder.path()},
+        {"--version", "3;1", install.folder.path()},
+        {"--version", std::string(260, '9'), install.folder.path()},
+        {install.folder.path(), "--version"},
+        {"--check", "--version", "3.0.2", install.folder.path()},
+    };
+    for (const auto& args : cases) {
+        INFO(args.front().string(), " ", args.size() > 1 ? args[1].string() : "");
+        const Run run = install.Tool(args);
+        CHECK(run.exitCode == seal::kExitFailure);
+        CHECK_FALSE(run.err.empty());
+        CHECK(run.out.empty());
     }
     CHECK(ReadFile(install.ini) == kCustomIni);
 }

@@ -37,13 +37,55 @@ TEST_CASE("configuration: the per-user copy stays when the versions match and is
         ProgramTree tree;
         std::string install = "[Company]\r\nCompany=Telvarion\r\n[SoftInfo]\r\nSoftware=Telvarion\r\n";
         if (c.install) install += std::string("Version=") + c.install + "\r\n";
-        tree.WriteInstallIni(install + "[Device]\r\niSpkVolume=80\r\n");
+        // bHideTelvarionDlg is not among the values a refresh keeps, so it shows which copy is in use.
+        tree.WriteInstallIni(install + "[Device]\r\nbHideTelvarionDlg=0\r\n");
         std::string user = "[SoftInfo]\r\n";
         if (c.user) user += std::string("Version=") + c.user + "\r\n";
-        tree.WriteUserIni(user + "[Device]\r\niSpkVolume=12\r\n");
+        tree.WriteUserIni(user + "[Device]\r\nbHideTelvarionDlg=1\r\n");
 
         PrepareConfiguration();
-        CHECK(Read(tree.UserIni(), L"Device", L"iSpkVolume") == (c.replaced ? L"80" : L"12"));
+        CHECK(Read(tree.UserIni(), L"Device", L"bHideTelvarionDlg") == (c.replaced ? L"0" : L"1"));
+    }
+}
+
+TEST_CASE("configuration: a refreshed per-user copy keeps the saved volumes and language, and nothing else") {
+    struct Case {
+        const char* name;
+        const char* section;      // the application section, named by Company
+        const char* deviceLines;  // the outdated copy's saved values in [Device]
+        const char* appLines;     // and in the application section
+        const wchar_t* speaker;
+        const wchar_t* mic;
+        const wchar_t* language;
+    };
+    const Case cases[] = {
+        {"all three saved", "Telvarion", "iSpkVolume=12\r\niMicVolume=0\r\n", "LanguageID=2\r\n", L"12", L"0", L"2"},
+        {"only the microphone", "Telvarion", "iMicVolume=34\r\n", "", L"80", L"34", L"1"},
+        {"an empty language counts as none", "Telvarion", "", "LanguageID=\r\n", L"80", L"60", L"1"},
+        {"nothing saved", "Telvarion", "", "", L"80", L"60", L"1"},
+        {"language in another application section", "Acme", "", "LanguageID=5\r\n", L"80", L"60", L"5"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        ProgramTree tree;
+        const std::string section = c.section;
+        tree.WriteInstallIni("[SoftInfo]\r\nSoftware=Telvarion\r\nVersion=3.0.2\r\n[Company]\r\nCompany=" + section +
+                             "\r\n[" + section + "]\r\nSWText=New Panel\r\nLanguageID=1\r\n"
+                             "[Device]\r\niSpkVolume=80\r\niMicVolume=60\r\nbHideTelvarionDlg=0\r\n");
+        // A language in a section that is not the application section is not the one carried.
+        const std::string other = section == "Telvarion" ? "" : "[Telvarion]\r\nLanguageID=7\r\n";
+        tree.WriteUserIni("[SoftInfo]\r\nVersion=3.0.1\r\n" + other + "[" + section + "]\r\nSWText=Old Panel\r\n" +
+                          c.appLines + "[Device]\r\nbHideTelvarionDlg=1\r\n" + c.deviceLines);
+        PrepareConfiguration();
+
+        const std::wstring wsection(section.begin(), section.end());
+        CHECK_MESSAGE(Read(tree.UserIni(), L"SoftInfo", L"Version") == L"3.0.2", "the copy was refreshed");
+        CHECK_MESSAGE(Read(tree.UserIni(), wsection.c_str(), L"SWText") == L"New Panel",
+                      "other values come from the new installation copy");
+        CHECK_MESSAGE(Read(tree.UserIni(), L"Device", L"bHideTelvarionDlg") == L"0", "only the saved values are kept");
+        CHECK(Read(tree.UserIni(), L"Device", L"iSpkVolume") == c.speaker);
+        CHECK(Read(tree.UserIni(), L"Device", L"iMicVolume") == c.mic);
+        CHECK(Read(tree.UserIni(), wsection.c_str(), L"LanguageID") == c.language);
     }
 }
 

@@ -25,10 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "usage: telvarion-seal [--check] INSTALL_DIR\n"
+    "usage: telvarion-seal [--check | --version TEXT] INSTALL_DIR\n"
     "Writes checkout (the checksum of Resource/bk.bmp) and SerialNO (the checksum of the seven\n"
     "texts) into the application section of INSTALL_DIR/Resource/Custom.ini.\n"
-    "  --check  change nothing; exit 0 when both stored checksums match, 1 when one differs\n"
+    "  --check         change nothing; exit 0 when both stored checksums match, 1 when one differs\n"
+    "  --version TEXT  first set Version in [SoftInfo] and in the application section to TEXT\n"
     "Exit status 2: bad arguments or input; Custom.ini is then left as it was.\n";
 
 // A real Custom.ini is a few kilobytes; this only keeps a wrong file from filling memory.
@@ -37,6 +38,7 @@ constexpr size_t kIniSizeLimit = 16 * 1024 * 1024;
 struct Installation {
     fs::path iniPath;
     IniFile ini;
+    std::u16string loadedText;  // the text as the file holds it now
     std::u16string section;
     uint32_t fileChecksum = 0;
     uint32_t textChecksum = 0;
@@ -138,6 +140,7 @@ std::optional<Installation> LoadInstallation(const fs::path& folder, std::ostrea
         return std::nullopt;
     }
     install.ini = std::move(*ini);
+    install.loadedText = install.ini.text;
 
     std::optional<ProfileValue> company = GetProfileValue(install.ini.text, u"Company", u"Company");
     install.section = company ? company->text : u"SoftInfo";
@@ -230,13 +233,38 @@ bool ReplaceContent(const fs::path& target, const std::string& bytes, std::ostre
     return true;
 }
 
+// A release's version, as the program's profile reader will return it unchanged.
+bool IsUsableVersion(std::u16string_view text) {
+    if (text.empty() || text.size() > kProfileValueMax) return false;
+    for (char16_t c : text)
+        if (c <= u' ' || c == u'"' || c == u'\'' || c == u'[' || c == u']' || c == u';' || c == u'=' || c >= 0x7F)
+            return false;
+    return true;
+}
+
+// Writes the release's version where the about box and the refresh of the per-user copy read it
+// ([SoftInfo]) and where the integrity check counts it (the application section), and sums the
+// texts afresh.
+void SetVersion(Installation& install, std::u16string_view version) {
+    SetProfileValue(install.ini.text, u"SoftInfo", u"Version", version);
+    SetProfileValue(install.ini.text, install.section, u"Version", version);
+    std::u16string values[checksum::kTextValueCount];
+    std::u16string_view views[checksum::kTextValueCount];
+    for (size_t i = 0; i < checksum::kTextValueCount; ++i) {
+        values[i] = ReadAppValue(install, checksum::kTextKeys[i]);
+        values[i].resize(std::min(values[i].size(), values[i].find(u'\0')));
+        views[i] = values[i];
+    }
+    install.textChecksum = checksum::ComputeTextValuesChecksum(views);
+}
+
 int Seal(const Installation& install, std::ostream& out, std::ostream& err) {
     IniFile sealed = install.ini;
     SetProfileValue(sealed.text, install.section, u"checkout", Widen(Hex(install.fileChecksum)));
     SetProfileValue(sealed.text, install.section, u"SerialNO", Widen(Hex(install.textChecksum)));
     const std::string summary = "checkout=" + Hex(install.fileChecksum) + " SerialNO=" + Hex(install.textChecksum) +
                                 " in section [" + Utf8(install.section) + "] of " + Shown(install.iniPath);
-    if (sealed.text == install.ini.text) {
+    if (sealed.text == install.loadedText) {
         out << "already sealed: " << summary << '\n';
         return kExitOk;
     }
@@ -254,11 +282,24 @@ int Seal(const Installation& install, std::ostream& out, std::ostream& err) {
 
 int RunSealCommand(const std::vector<fs::path>& args, std::ostream& out, std::ostream& err) {
     bool checkOnly = false;
+    std::optional<std::u16string> version;
     std::optional<fs::path> folder;
-    for (const fs::path& arg : args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const fs::path& arg = args[i];
         const auto& text = arg.native();
         if (text == fs::path("--check").native()) {
             checkOnly = true;
+        } else if (text == fs::path("--version").native()) {
+            if (i + 1 == args.size()) {
+                err << "telvarion-seal: --version needs a text\n" << kUsage;
+                return kExitFailure;
+            }
+            version = args[++i].u16string();
+            if (!IsUsableVersion(*version)) {
+                err << "telvarion-seal: the version " << Shown(args[i])
+                    << " must be printable ASCII without blanks, quotes, brackets, ';' or '='\n";
+                return kExitFailure;
+            }
         } else if (text == fs::path("--help").native() || text == fs::path("-h").native()) {
             out << kUsage;
             return kExitOk;
@@ -272,13 +313,15 @@ int RunSealCommand(const std::vector<fs::path>& args, std::ostream& out, std::os
             folder = arg;
         }
     }
-    if (!folder) {
+    if (!folder || (checkOnly && version)) {
         err << kUsage;
         return kExitFailure;
     }
     std::optional<Installation> install = LoadInstallation(*folder, err);
     if (!install) return kExitFailure;
-    return checkOnly ? Check(*install, out, err) : Seal(*install, out, err);
+    if (checkOnly) return Check(*install, out, err);
+    if (version) SetVersion(*install, *version);
+    return Seal(*install, out, err);
 }
 
 }  // namespace seal

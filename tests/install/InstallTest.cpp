@@ -1,0 +1,380 @@
+// The release as a user gets it, in a Wine prefix of its own (tests/install/run.sh builds the
+// artefacts and names them in the environment): the silent installer, the installed program
+// with its tray icon, an upgrade over a running older version, a repair, the silent
+// uninstaller, and the portable archive. Each case starts from a machine without Telvarion.
+#include <doctest/doctest.h>
+#include "tests/install/ProcessTree.h"
+#include "tests/support/Debuggee.h"
+#include "tests/support/ProgramWindows.h"
+#include "tests/support/TempDir.h"
+
+#include <shlobj.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const DWORD kSetupTimeout = 180000;
+const DWORD kStart = 30000;
+const wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Telvarion";
+const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+std::string Narrow(const std::wstring& w) {
+    std::string s;
+    for (wchar_t c : w) s += c < 128 ? char(c) : '?';
+    return s;
+}
+
+std::wstring Env(const wchar_t* name) {
+    const wchar_t* value = _wgetenv(name);
+    return value ? value : L"";
+}
+
+std::wstring Folder(int csidl) {
+    wchar_t path[MAX_PATH] = L"";
+    SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
+    return path;
+}
+
+std::wstring DefaultInstallDir() { return Folder(CSIDL_PROGRAM_FILES) + L"\\Telvarion"; }
+std::wstring Shortcut() { return Folder(CSIDL_COMMON_PROGRAMS) + L"\\Telvarion.lnk"; }
+std::wstring UserFolder() { return Folder(CSIDL_APPDATA) + L"\\Telvarion"; }
+std::wstring UserIni() { return UserFolder() + L"\\Custom.ini"; }
+
+std::optional<std::wstring> RegText(HKEY root, const wchar_t* key, const wchar_t* name) {
+    wchar_t value[1024] = L"";
+    DWORD size = sizeof value - sizeof(wchar_t);
+    DWORD type = 0;
+    if (RegGetValueW(root, key, name, RRF_RT_REG_SZ, &type, value, &size) != ERROR_SUCCESS) return std::nullopt;
+    return std::wstring(value);
+}
+
+std::optional<DWORD> RegNumber(HKEY root, const wchar_t* key, const wchar_t* name) {
+    DWORD value = 0, size = sizeof value;
+    if (RegGetValueW(root, key, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS) return std::nullopt;
+    return value;
+}
+
+bool KeyExists(HKEY root, const wchar_t* key) {
+    HKEY handle = nullptr;
+    if (RegOpenKeyExW(root, key, 0, KEY_READ, &handle) != ERROR_SUCCESS) return false;
+    RegCloseKey(handle);
+    return true;
+}
+
+std::wstring ReadIni(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
+    wchar_t value[260] = L"";
+    GetPrivateProfileStringW(section, key, L"", value, 260, file.c_str());
+    return value;
+}
+
+// A text of a file's version resource, in the resource's first language; empty when missing.
+std::wstring VersionText(const std::wstring& file, const wchar_t* name) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
+    if (!size) return L"";
+    std::vector<char> data(size);
+    if (!GetFileVersionInfoW(file.c_str(), 0, size, data.data())) return L"";
+    struct Translation { WORD language, codePage; }* translation = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length) ||
+        length < sizeof *translation)
+        return L"";
+    wchar_t query[128];
+    swprintf(query, 128, L"\\StringFileInfo\\%04x%04x\\%ls", translation->language, translation->codePage, name);
+    wchar_t* text = nullptr;
+    if (!VerQueryValueW(data.data(), query, reinterpret_cast<void**>(&text), &length) || !text) return L"";
+    return text;
+}
+
+// The icons of Wine's tray: with no tray on the X display, Wine's explorer shows them as child
+// windows of a tray window of its own. The test prefix runs nothing else that adds one.
+int TrayIconCount() {
+    int count = 0;
+    for (HWND tray = FindWindowExW(nullptr, nullptr, L"__winex11_standalone_tray", nullptr); tray;
+         tray = FindWindowExW(nullptr, tray, L"__winex11_standalone_tray", nullptr))
+        for (HWND icon = FindWindowExW(tray, nullptr, L"__winex11_tray_icon", nullptr); icon;
+             icon = FindWindowExW(tray, icon, L"__winex11_tray_icon", nullptr))
+            ++count;
+    return count;
+}
+
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start >= timeoutMs) return false;
+        Sleep(100);
+    }
+    return true;
+}
+
+struct Release {
+    std::wstring setup, version;
+};
+Release Older() { return {Env(L"TELVARION_SETUP_OLD"), Env(L"TELVARION_VERSION_OLD")}; }
+Release Newer() { return {Env(L"TELVARION_SETUP_NEW"), Env(L"TELVARION_VERSION_NEW")}; }
+
+TreeRun Setup(const Release& release, const std::wstring& folder = L"") {
+    std::wstring line = L"\"" + release.setup + L"\" /S";
+    if (!folder.empty()) line += L" /D=" + folder;  // /D= comes last and takes no quotes
+    return RunProcessTree(line, kSetupTimeout);
+}
+
+TreeRun QuietUninstall() {
+    const std::optional<std::wstring> command = RegText(HKEY_LOCAL_MACHINE, kUninstallKey, L"QuietUninstallString");
+    if (!command) return {};
+    return RunProcessTree(*command, kSetupTimeout);
+}
+
+// Every case begins on a machine without Telvarion; the per-user folder goes as well.
+void StartClean() {
+    if (KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey)) QuietUninstall();
+    DeleteFileW(UserIni().c_str());
+    RemoveDirectoryW(UserFolder().c_str());
+}
+
+// The installed program, started as the user starts it: from its folder, with the user's own
+// APPDATA, as a debuggee.
+std::unique_ptr<Debuggee> StartProgram(const std::wstring& folder) {
+    auto child = std::make_unique<Debuggee>();
+    const std::wstring exe = folder + L"\\Telvarion.exe";
+    if (!child->Start(exe, L"\"" + exe + L"\"", folder)) return nullptr;
+    return child;
+}
+
+struct Running {
+    std::unique_ptr<Debuggee> child;
+    HWND panel = nullptr;
+};
+
+std::string Transcript(const Running& r) { return r.child ? r.child->Transcript() : "(not started)"; }
+
+// Starts the program and waits until its panel is up and the simulated library has its window.
+Running StartAndWait(const std::wstring& folder) {
+    Running r;
+    r.child = StartProgram(folder);
+    if (!r.child) return r;
+    r.panel = FindPanel(r.child->ProcessId(), kStart);
+    if (r.panel && r.child->WaitForLine("sim: language", kStart) < 0) r.panel = nullptr;
+    return r;
+}
+
+}  // namespace
+
+TEST_CASE("install: a silent install lays out the program, its shortcut, its logon start and its uninstall entry") {
+    StartClean();
+    const Release release = Newer();
+    REQUIRE_MESSAGE(!release.setup.empty(), "TELVARION_SETUP_NEW names the installer");
+    const TreeRun setup = Setup(release);
+    REQUIRE_MESSAGE(setup.finished, "the installer ended in time\n", setup.Transcript());
+    CHECK(setup.exitCode == 0);
+
+    const std::wstring dir = DefaultInstallDir();
+    CAPTURE(Narrow(dir));
+    for (const wchar_t* file : {L"Telvarion.exe", L"Telvarion.dll", L"Uninstall.exe", L"Resource\\Custom.ini",
+                                L"Resource\\bk.bmp", L"Resource\\SKYPEOK_IDLE.ico", L"Language\\LangType.ini"}) {
+        CAPTURE(Narrow(file));
+        CHECK_MESSAGE(FileExists(dir + L"\\" + file), "installed into the 32-bit Program Files folder");
+    }
+    // One version everywhere: the installer, the program, both keys of Custom.ini, the uninstall entry.
+    const std::wstring ini = dir + L"\\Resource\\Custom.ini";
+    struct Place { const char* where; std::wstring version; };
+    const Place places[] = {
+        {"the installer's version resource", VersionText(release.setup, L"ProductVersion")},
+        {"the program's version resource", VersionText(dir + L"\\Telvarion.exe", L"ProductVersion")},
+        {"Version in [SoftInfo]", ReadIni(ini, L"SoftInfo", L"Version")},
+        {"Version in the application section", ReadIni(ini, ReadIni(ini, L"Company", L"Company").c_str(), L"Version")},
+    };
+    for (const Place& p : places) CHECK_MESSAGE(p.version == release.version, p.where, " carries the release's version");
+    CHECK_MESSAGE(FileExists(Shortcut()), "a shortcut in the Start menu of all users");
+
+    const std::wstring exe = L"\"" + dir + L"\\Telvarion.exe\"";
+    CHECK_MESSAGE(RegText(HKEY_LOCAL_MACHINE, kRunKey, L"Telvarion") == exe, "started at every user's logon");
+
+    struct Text { const wchar_t* name; std::wstring expected; };
+    const Text texts[] = {
+        {L"DisplayName", L"Telvarion (demo)"},
+        {L"DisplayVersion", release.version},
+        {L"Publisher", L"Telvarion"},
+        {L"DisplayIcon", exe + L",0"},
+        {L"InstallLocation", dir},
+        {L"UninstallString", L"\"" + dir + L"\\Uninstall.exe\""},
+        {L"QuietUninstallString", L"\"" + dir + L"\\Uninstall.exe\" /S"},
+    };
+    for (const Text& t : texts) {
+        CAPTURE(Narrow(t.name));
+        CHECK(RegText(HKEY_LOCAL_MACHINE, kUninstallKey, t.name).value_or(L"(none)") == t.expected);
+    }
+    CHECK(RegNumber(HKEY_LOCAL_MACHINE, kUninstallKey, L"NoModify") == 1u);
+    CHECK(RegNumber(HKEY_LOCAL_MACHINE, kUninstallKey, L"NoRepair") == 1u);
+    CHECK_MESSAGE(RegNumber(HKEY_LOCAL_MACHINE, kUninstallKey, L"EstimatedSize").value_or(0) > 100u,
+                  "the size in kilobytes");
+
+    // The installed program passes its integrity check, loads the simulator and shows its icon.
+    const int iconsBefore = TrayIconCount();
+    Running program = StartAndWait(dir);
+    REQUIRE_MESSAGE(program.panel, "the installed program shows its panel\n",
+                    Transcript(program));
+    CHECK_MESSAGE(WaitUntil([&] { return TrayIconCount() == iconsBefore + 1; }, kStart),
+                  "its tray icon appears");
+    CHECK(program.child->HasLine(Narrow(dir) + "\\Telvarion.dll"));
+    CHECK_FALSE(program.child->HasLine("CheckOut = "));
+}
+
+TEST_CASE("upgrade: a newer release ends the running older one, keeps the saved volumes and language, and runs") {
+    StartClean();
+    const Release older = Older(), newer = Newer();
+    REQUIRE(older.version != newer.version);
+    const std::wstring dir = DefaultInstallDir();
+    const TreeRun first = Setup(older, dir);
+    REQUIRE_MESSAGE(first.finished, first.Transcript());
+    REQUIRE(ReadIni(dir + L"\\Resource\\Custom.ini", L"SoftInfo", L"Version") == older.version);
+
+    Running old = StartAndWait(dir);
+    REQUIRE_MESSAGE(old.panel, Transcript(old));
+    REQUIRE(ReadIni(UserIni(), L"SoftInfo", L"Version") == older.version);
+    // What the program saves when the user moves the sliders and picks a language.
+    const std::wstring section = ReadIni(dir + L"\\Resource\\Custom.ini", L"Company", L"Company");
+    REQUIRE(WritePrivateProfileStringW(L"Device", L"iSpkVolume", L"23", UserIni().c_str()));
+    REQUIRE(WritePrivateProfileStringW(L"Device", L"iMicVolume", L"45", UserIni().c_str()));
+    REQUIRE(WritePrivateProfileStringW(section.c_str(), L"LanguageID", L"2", UserIni().c_str()));
+
+    const TreeRun upgrade = Setup(newer, dir);
+    REQUIRE_MESSAGE(upgrade.finished, upgrade.Transcript());
+    CHECK(upgrade.exitCode == 0);
+    CHECK_MESSAGE(upgrade.HasExactLine("uninstall"), "the installed program's *exit* mode ran\n", upgrade.Transcript());
+    CHECK_MESSAGE(old.child->WaitForExit(kStart), "the running older version ended\n", old.child->Transcript());
+    CHECK(ReadIni(dir + L"\\Resource\\Custom.ini", L"SoftInfo", L"Version") == newer.version);
+    CHECK(RegText(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion") == newer.version);
+
+    Running now = StartAndWait(dir);
+    REQUIRE_MESSAGE(now.panel, "the new version runs\n", Transcript(now));
+    CHECK_MESSAGE(ReadIni(UserIni(), L"SoftInfo", L"Version") == newer.version, "the per-user copy was refreshed");
+    CHECK(ReadIni(UserIni(), L"Device", L"iSpkVolume") == L"23");
+    CHECK(ReadIni(UserIni(), L"Device", L"iMicVolume") == L"45");
+    CHECK(ReadIni(UserIni(), section.c_str(), L"LanguageID") == L"2");
+    // The program speaks the saved language: it told the library that language's file.
+    const std::wstring file = ReadIni(dir + L"\\Language\\LangType.ini", L"Files", L"2");
+    REQUIRE_FALSE(file.empty());
+    CHECK_MESSAGE(now.child->HasLine("sim: language " + Narrow(dir) + "\\Language\\" + Narrow(file)),
+                  now.child->Transcript());
+}
+
+TEST_CASE("logon start: /NOAUTOSTART leaves it out, and a later installation keeps that choice") {
+    StartClean();
+    const TreeRun without = RunProcessTree(L"\"" + Newer().setup + L"\" /S /NOAUTOSTART", kSetupTimeout);
+    REQUIRE_MESSAGE(without.finished, without.Transcript());
+    REQUIRE(FileExists(DefaultInstallDir() + L"\\Telvarion.exe"));
+    CHECK_FALSE(RegText(HKEY_LOCAL_MACHINE, kRunKey, L"Telvarion"));
+
+    const TreeRun again = Setup(Newer());
+    REQUIRE_MESSAGE(again.finished, again.Transcript());
+    CHECK_FALSE_MESSAGE(RegText(HKEY_LOCAL_MACHINE, kRunKey, L"Telvarion"), "the earlier choice stays");
+}
+
+TEST_CASE("reinstall: the same release installed again repairs damaged and missing files") {
+    StartClean();
+    const Release release = Newer();
+    const std::wstring dir = DefaultInstallDir();
+    REQUIRE(Setup(release).finished);
+    const std::string picture = ReadFileBytes(dir + L"\\Resource\\bk.bmp");
+    REQUIRE(picture.size() > 100);
+    std::string damaged = picture;
+    damaged[64] = char(damaged[64] ^ 0x5A);
+    REQUIRE(WriteBinaryFile(dir + L"\\Resource\\bk.bmp", damaged.data(), damaged.size()));
+    REQUIRE(DeleteFileW((dir + L"\\Telvarion.dll").c_str()));
+
+    const TreeRun repair = Setup(release);
+    REQUIRE_MESSAGE(repair.finished, repair.Transcript());
+    CHECK(repair.exitCode == 0);
+    CHECK(ReadFileBytes(dir + L"\\Resource\\bk.bmp") == picture);
+    CHECK(FileExists(dir + L"\\Telvarion.dll"));
+    Running program = StartAndWait(dir);
+    CHECK_MESSAGE(program.panel, "the repaired installation passes its integrity check\n",
+                  Transcript(program));
+}
+
+TEST_CASE("uninstall: the silent uninstaller ends the program, leaves nothing installed and keeps the user's folder") {
+    struct Case {
+        const char* name;
+        bool running;
+        std::wstring folder;  // empty: the default
+    };
+    const Case cases[] = {
+        {"while the program runs", true, L""},
+        {"while it does not, from a folder given with /D=", false, L"C:\\Apps Test\\Telvarion"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        StartClean();
+        const std::wstring dir = c.folder.empty() ? DefaultInstallDir() : c.folder;
+        const TreeRun setup = Setup(Newer(), c.folder);
+        REQUIRE_MESSAGE(setup.finished, setup.Transcript());
+        REQUIRE(FileExists(dir + L"\\Telvarion.exe"));
+
+        Running program;
+        if (c.running) {
+            program = StartAndWait(dir);
+            REQUIRE_MESSAGE(program.panel, Transcript(program));
+        } else {
+            // The per-user copy of an earlier start.
+            CreateDirectoryW(UserFolder().c_str(), nullptr);
+            REQUIRE(CopyFileW((dir + L"\\Resource\\Custom.ini").c_str(), UserIni().c_str(), FALSE));
+        }
+        const int iconsWhileRunning = TrayIconCount();
+
+        const TreeRun uninstall = QuietUninstall();
+        REQUIRE_MESSAGE(uninstall.started, "the uninstall entry names a quiet uninstaller");
+        REQUIRE_MESSAGE(uninstall.finished, uninstall.Transcript());
+        CHECK(uninstall.exitCode == 0);
+        CHECK_MESSAGE(uninstall.HasExactLine("uninstall"), "the installed program's *exit* mode ran\n",
+                      uninstall.Transcript());
+        if (c.running) {
+            CHECK_MESSAGE(program.child->WaitForExit(kStart), "the running instance ended\n",
+                          program.child->Transcript());
+            CHECK_MESSAGE(WaitUntil([&] { return TrayIconCount() == iconsWhileRunning - 1; }, kStart),
+                          "its tray icon is gone");
+        }
+
+        CHECK_MESSAGE(!FileExists(dir), "nothing is left of the installation folder");
+        CHECK_FALSE(FileExists(Shortcut()));
+        CHECK_FALSE(RegText(HKEY_LOCAL_MACHINE, kRunKey, L"Telvarion"));
+        CHECK_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+        CHECK_FALSE(KeyExists(HKEY_LOCAL_MACHINE, L"Software\\Telvarion"));
+        CHECK_MESSAGE(FileExists(UserIni()), "a silent uninstall keeps the user's settings");
+    }
+}
+
+TEST_CASE("portable: the archive unpacked into a folder with blanks and non-ASCII letters starts sealed") {
+    // run.sh unpacks the archive into the one folder under TELVARION_PORTABLE.
+    const std::wstring parent = Env(L"TELVARION_PORTABLE");
+    REQUIRE_FALSE(parent.empty());
+    std::vector<std::wstring> folders;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((parent + L"\\*").c_str(), &entry);
+    REQUIRE(find != INVALID_HANDLE_VALUE);
+    do {
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && wcscmp(entry.cFileName, L".") &&
+            wcscmp(entry.cFileName, L".."))
+            folders.push_back(entry.cFileName);
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    REQUIRE(folders.size() == 1);
+    const std::wstring name = folders[0];
+    CAPTURE(Narrow(name));
+    REQUIRE_MESSAGE(name.find(L' ') != std::wstring::npos, "the folder's name has blanks");
+    bool nonAscii = false;
+    for (wchar_t c : name) nonAscii = nonAscii || c > 0x7F;
+    REQUIRE_MESSAGE(nonAscii, "the folder's name has non-ASCII letters");
+
+    const std::wstring dir = parent + L"\\" + name + L"\\Telvarion";
+    Running program = StartAndWait(dir);
+    CHECK_MESSAGE(program.panel, "the portable program passes its integrity check and runs\n",
+                  Transcript(program));
+    if (program.child) CHECK_FALSE(program.child->HasLine("Load Telvarion.dll Failed"));
+}
