@@ -7,7 +7,9 @@ PACKAGES=(cmake make g++ python3 doctest-dev
           # Wine's own Tahoma and MS Sans Serif, the dialogs' faces, so that they are laid out
           # with the metrics they were designed for; and one small font for Chinese, Japanese
           # and Korean; DejaVu covers Hebrew and Vietnamese.
-          fonts-wine fonts-wqy-microhei fonts-dejavu-core)
+          fonts-wine fonts-wqy-microhei fonts-dejavu-core
+          # gives the test prefix's Tahoma the Hebrew letters Windows' Tahoma has (tests/wine)
+          python3-fonttools)
 
 install_missing() {
     local missing=()

@@ -26,7 +26,7 @@ export TELVARION_WINE_STATE="$ROOT/out/wine-demo-xvfb"
 export TELVARION_FORCE_XVFB=1
 source "$ROOT/tests/wine/env.sh"
 telvarion_wine_up
-trap telvarion_wine_down EXIT
+trap 'telvarion_wine_down || true' EXIT   # its wineserver -k fails when the server has gone
 OUT="$ROOT/out/run"
 rm -rf "$OUT" && mkdir -p "$OUT"
 log="$OUT/session.log"
