@@ -3,7 +3,13 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PACKAGES=(cmake make g++ python3 doctest-dev
           g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
-          wine wine32:i386 xvfb xauth imagemagick nsis)
+          wine wine32:i386 xvfb xauth imagemagick nsis
+          # Wine's own Tahoma and MS Sans Serif, the dialogs' faces, so that they are laid out
+          # with the metrics they were designed for; and one small font for Chinese, Japanese
+          # and Korean; DejaVu covers Hebrew and Vietnamese.
+          fonts-wine fonts-wqy-microhei fonts-dejavu-core
+          # gives the test prefix's Tahoma the Hebrew letters Windows' Tahoma has (tests/wine)
+          python3-fonttools)
 
 install_missing() {
     local missing=()

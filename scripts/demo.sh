@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs Telvarion with the simulated adapter.
 # With a display: an interactive run (drive the adapter from the tray menu's Advanced
 # command). Without one: a short scripted session under Xvfb that leaves screenshots in
-# out/run/ and prints the program's debugger output.
+# out/run/, among them languages.png with the about box and tray menu in every shipped
+# language, and prints the program's debugger output.
 source "$(dirname "$0")/common.sh"
 install_missing
 build host
@@ -10,19 +11,22 @@ build i686 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-i686.cmake"
 
 RUNNER="$ROOT/out/build-i686/tools/demo/DemoRunner.exe"
 DIST="$ROOT/out/dist"
-export TELVARION_WINE_STATE="$ROOT/out/wine-demo"
-export TELVARION_WINE_UNMANAGED=0   # a person's desktop keeps its window decorations
-source "$ROOT/tests/wine/env.sh"
-
 if [ -n "${DISPLAY:-}" ] && [ -z "${TELVARION_FORCE_XVFB:-}" ]; then
+    export TELVARION_WINE_STATE="$ROOT/out/wine-demo"
+    export TELVARION_WINE_UNMANAGED=0   # a person's desktop keeps its window decorations
+    source "$ROOT/tests/wine/env.sh"
     telvarion_wineserver
     wine "$RUNNER" "$(winepath -w "$DIST")" </dev/null
     exit $?
 fi
 
+# Xvfb has no window manager to draw frames and captions; with its windows unmanaged, Wine
+# draws them itself, so the screenshots show the windows' titles.
+export TELVARION_WINE_STATE="$ROOT/out/wine-demo-xvfb"
 export TELVARION_FORCE_XVFB=1
+source "$ROOT/tests/wine/env.sh"
 telvarion_wine_up
-trap telvarion_wine_down EXIT
+trap 'telvarion_wine_down || true' EXIT   # its wineserver -k fails when the server has gone
 OUT="$ROOT/out/run"
 rm -rf "$OUT" && mkdir -p "$OUT"
 log="$OUT/session.log"
@@ -31,6 +35,18 @@ rc=$?
 for bmp in "$OUT"/*.bmp; do
     [ -e "$bmp" ] && convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
 done
+# One contact sheet of every shipped language (about box and tray menu), so that a person can
+# check each translation by looking; it replaces the pictures it is made of.
+tiles=()
+for tile in "$OUT"/*-language-*.png; do
+    [ -e "$tile" ] || continue
+    name=${tile##*-language-}
+    tiles+=(-label "${name%.png}" "$tile")
+done
+if [ ${#tiles[@]} -gt 0 ]; then
+    montage -font DejaVu-Sans -pointsize 14 -background '#e8e8e8' "${tiles[@]}" \
+            -tile 4x -geometry +10+10 "$OUT/languages.png" && rm -f "$OUT"/*-language-*.png
+fi
 tr -d '\r' <"$log" | grep -v '^[0-9a-f]*:\(fixme\|err\|warn\):' || true
 echo "Screenshots: $(ls "$OUT"/*.png 2>/dev/null | wc -l) in $OUT"
 exit $rc

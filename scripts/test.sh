@@ -10,5 +10,5 @@ ctest --test-dir "$ROOT/out/build-host" --output-on-failure
 source "$ROOT/tests/wine/env.sh"
 export TELVARION_FORCE_XVFB=1   # the tests want a display of their own, never the user's desktop
 telvarion_wine_up
-trap telvarion_wine_down EXIT
+trap 'telvarion_wine_down || true' EXIT   # its wineserver -k fails when the server has gone
 ctest --test-dir "$ROOT/out/build-i686" --output-on-failure

@@ -111,7 +111,8 @@ TEST_CASE("language: the default file follows the system language") {
 }
 
 TEST_CASE("language: a saved choice wins at start only when LangType.ini maps it to a file") {
-    // The system says Swedish; the sample list maps 0, 1, 2 to English, French, Sweden.
+    // The system says Swedish; the shipped list maps 0, 1, 2 to English, French, Sweden and
+    // goes on to 16.
     struct Case {
         const char* name;
         const wchar_t* savedId;  // null: nothing saved
@@ -122,7 +123,7 @@ TEST_CASE("language: a saved choice wins at start only when LangType.ini maps it
         {"nothing saved", nullptr, nullptr, L"Sweden.ini"},
         {"saved 1 is French", L"1", nullptr, L"French.ini"},
         {"saved 0 is English", L"0", nullptr, L"English.ini"},
-        {"saved key without a Files entry", L"7", nullptr, L"Sweden.ini"},
+        {"saved key without a Files entry", L"42", nullptr, L"Sweden.ini"},
         {"saved key with an empty Files value", L"1", "[Files]\r\n0=English.ini\r\n1=\r\n", L"Sweden.ini"},
         {"no list file", L"1", "", L"Sweden.ini"},
         {"three characters are cut to two", L"123", "[Files]\r\n12=French.ini\r\n123=English.ini\r\n", L"French.ini"},

@@ -110,9 +110,20 @@ TEST_CASE("tray menu: every text is in the current language, the language titles
     std::wstring seen;
     MenuDriver driver(kDismiss, [&](HWND, HMENU menu) { seen = DescribeMenu(menu); });
     t.Notify(driver, IDR_TRAYMENU, WM_RBUTTONUP);
-    CHECK(seen ==
-          L"  Langue[-|Anglais|Fran\u00e7ais|Su\u00e9dois]|-|  Options de l'adaptateur...|-|  Afficher le panneau|-|"
-          L"  Aide|-|  Mises \u00e0 jour|-|  \u00c0 propos de Telvarion|-|  Quitter");
+    // Each title in French, with the language's own name beside it unless that is written
+    // right to left; French itself as it is.
+    const wchar_t* const titles[] = {
+        L"Anglais (English)", L"Fran\u00e7ais", L"Su\u00e9dois (Svenska)", L"Danois (Dansk)", L"Allemand (Deutsch)",
+        L"Espagnol (Espa\u00f1ol)", L"Italien (Italiano)", L"N\u00e9erlandais (Nederlands)",
+        L"Portugais du Br\u00e9sil (Portugu\u00eas do Brasil)", L"Finnois (Suomi)",
+        L"Vietnamien (Ti\u1ebfng Vi\u1ec7t)", L"Russe (\u0420\u0443\u0441\u0441\u043a\u0438\u0439)",
+        L"H\u00e9breu", L"Japonais (\u65e5\u672c\u8a9e)",
+        L"Cor\u00e9en (\ud55c\uad6d\uc5b4)", L"Chinois simplifi\u00e9 (\u7b80\u4f53\u4e2d\u6587)",
+        L"Chinois traditionnel (\u7e41\u9ad4\u4e2d\u6587)"};
+    std::wstring languages = L"-";
+    for (const wchar_t* title : titles) languages += std::wstring(L"|") + title;
+    CHECK(seen == L"  Langue[" + languages + L"]|-|  Options de l'adaptateur...|-|  Afficher le panneau|-|"
+                  L"  Aide|-|  Rechercher des mises \u00e0 jour|-|  \u00c0 propos de Telvarion|-|  Quitter");
 }
 
 TEST_CASE("tray menu: the choice, or 0 when dismissed, goes to the main window and the trace") {

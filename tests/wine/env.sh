@@ -48,8 +48,36 @@ telvarion_wineserver() {
         wineserver -w </dev/null >>"$TELVARION_WINE_STATE/wineboot.log" 2>&1 || true
         touch "$TELVARION_WINE_STATE/prefix.ready"
     fi
+    [ -f "$TELVARION_WINE_STATE/fonts.ready" ] || telvarion_fonts
     # Fails harmlessly when the server already runs.
     wineserver -p </dev/null >>"$TELVARION_WINE_STATE/wineserver.log" 2>&1 || true
+}
+
+telvarion_fonts() {
+    # Wine reads its own fonts, Tahoma and MS Sans Serif (the faces the dialog templates ask
+    # for), from the prefix's Fonts folder, and Debian keeps them apart in fonts-wine: link
+    # them in. Tahoma has no Hebrew, Vietnamese, Chinese, Japanese or Korean letters; as on
+    # Windows, the system link names the fonts that supply them. Right-to-left text does not
+    # follow the links in Wine, so Tahoma itself gets DejaVu's Hebrew letters (add_hebrew.py).
+    local fonts="$WINEPREFIX/drive_c/windows/Fonts" font face
+    local dejavu=/usr/share/fonts/truetype/dejavu
+    mkdir -p "$fonts"
+    for font in /usr/share/wine/fonts/*; do
+        if [ -e "$font" ] && [ ! -e "$fonts/${font##*/}" ]; then ln -s "$font" "$fonts/" || true; fi
+    done
+    for font in tahoma:DejaVuSans tahomabd:DejaVuSans-Bold; do
+        if [ -f "/usr/share/wine/fonts/${font%%:*}.ttf" ] && [ -f "$dejavu/${font##*:}.ttf" ] &&
+           /usr/bin/python3 "$TELVARION_ROOT/tests/wine/add_hebrew.py" "/usr/share/wine/fonts/${font%%:*}.ttf" \
+               "$dejavu/${font##*:}.ttf" "$fonts/${font%%:*}.new" 2>>"$TELVARION_WINE_STATE/wineboot.log"; then
+            rm -f "$fonts/${font%%:*}.ttf" && mv "$fonts/${font%%:*}.new" "$fonts/${font%%:*}.ttf"
+        fi
+    done
+    for face in Tahoma "Tahoma Bold" "MS Shell Dlg" "MS Shell Dlg 2" "MS Sans Serif" "Microsoft Sans Serif"; do
+        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
+            /t REG_MULTI_SZ /d 'DejaVuSans.ttf,DejaVu Sans\0wqy-microhei.ttc,WenQuanYi Micro Hei' /f \
+            </dev/null >>"$TELVARION_WINE_STATE/wineboot.log" 2>&1 || true
+    done
+    touch "$TELVARION_WINE_STATE/fonts.ready"
 }
 
 telvarion_wine_up() { telvarion_display && telvarion_wineserver; }

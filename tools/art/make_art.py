@@ -3,44 +3,148 @@
 menu pictograms. Everything is drawn from code so that the repository holds no binary art.
 
 usage: make_art.py OUTDIR   (writes bk.bmp, the six status icons, Telvarion.ico and menu_*.bmp)
+
+Icon sizes and their order
+--------------------------
+Every icon file carries 16, 20, 24, 32, 40 and 48 pixel images (the program icon 256 as well),
+each drawn for its own size: stroke widths are whole pixels chosen per size, the 16 and 20
+pixel images leave out detail that would only blur, and nothing is scaled from another size.
+
+The program hands the tray a status icon loaded with LoadImageW(path, IMAGE_ICON, 0, 0,
+LR_LOADFROMFILE): no size is asked, so the platform takes the size of the *first* image in the
+file (the documented rule for a zero size without LR_DEFAULTSIZE; Wine does the same, which
+tests/inproc/DeployedArtTest.cpp checks). That one image is all the shell gets, and it resamples
+it to the tray's slot: 16 pixels at 100 % scaling, 24 at 150 %, 32 at 200 %. So the first image
+decides the tray's sharpness, and the 32 pixel image comes first:
+  - 200 %: 32 into 32, pixel for pixel;
+  - 100 %: 32 into 16, an exact halving. The 32 pixel image keeps its edges on even pixels
+    where it can, so the halved picture stays crisp;
+  - 150 %: 32 into 24, the one softened case. A 48 pixel first image would make 150 % the exact
+    halving and 200 % the softened one instead, and 100 % a third; 100 % and 200 % are the more
+    common settings, and 32 is also the size the platform's own default icon size asks for
+    at 100 %, so whichever rule picks the image, it is the same one.
+The other sizes follow in rising order for anything that asks a size of its own (the shell's
+notification settings, a future LoadImageW with a size). The program icon 128 follows the same
+order; from the resources the platform picks the best size by itself.
 """
 import math
 import struct
 import sys
+import zlib
 from pathlib import Path
 
 WHITE = (255, 255, 255)
 RED = (200, 24, 32)
 
+# Sizes of the status icons and of the program icon, in file order (see above).
+STATUS_SIZES = (32, 16, 20, 24, 40, 48)
+PROGRAM_SIZES = (32, 16, 20, 24, 40, 48, 256)
+
+# Panel geometry, in client pixels (the panel's own code holds the same numbers).
+PANEL_W, PANEL_H = 300, 305
+CORNER = 50  # the region's corner ellipse is 50x50
+HOT_LEFT = (242, 25, 259, 40)   # left, top, right, bottom; right and bottom are outside
+HOT_RIGHT = (262, 25, 279, 40)
+SPEAKER_SLIDER = (51, 96, 80, 15)  # x, y, width, height
+MIC_SLIDER = (167, 96, 80, 15)
+
 
 class Canvas:
     def __init__(self, w, h, fill=(0, 0, 0, 0)):
         self.w, self.h = w, h
+        fill = fill if len(fill) == 4 else (*fill, 255)
         self.px = [[fill] * w for _ in range(h)]
 
     def put(self, x, y, c):
         if 0 <= x < self.w and 0 <= y < self.h:
             self.px[y][x] = c if len(c) == 4 else (*c, 255)
 
+    def blend(self, x, y, c, cover):
+        """Lays colour c over pixel (x, y) with the given coverage (0..1), straight alpha."""
+        if not (0 <= x < self.w and 0 <= y < self.h) or cover <= 0:
+            return
+        r, g, b = c[:3]
+        a = (c[3] / 255 if len(c) == 4 else 1.0) * min(cover, 1.0)
+        br, bg, bb, ba = self.px[y][x]
+        ba /= 255
+        out = a + ba * (1 - a)
+        if out <= 0:
+            return
+        mix = lambda s, d: (s * a + d * ba * (1 - a)) / out
+        self.px[y][x] = (round(mix(r, br)), round(mix(g, bg)), round(mix(b, bb)), round(out * 255))
+
     def rect(self, x0, y0, x1, y1, c):
         for y in range(y0, y1):
             for x in range(x0, x1):
                 self.put(x, y, c)
 
+    def fill(self, inside, c, box=None, ss=4):
+        """Paints the shape `inside(x, y)` (pixel coordinates, y down), antialiased by ss x ss
+        samples per pixel, within box (x0, y0, x1, y1)."""
+        x0, y0, x1, y1 = box or (0, 0, self.w, self.h)
+        x0, y0 = max(0, int(math.floor(x0))), max(0, int(math.floor(y0)))
+        x1, y1 = min(self.w, int(math.ceil(x1))), min(self.h, int(math.ceil(y1)))
+        offs = [(i + 0.5) / ss for i in range(ss)]
+        n = ss * ss
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                hits = sum(1 for dy in offs for dx in offs if inside(x + dx, y + dy))
+                if hits:
+                    self.blend(x, y, c, hits / n)
+
+    # shapes drawn through fill()
     def disc(self, cx, cy, r, c, ring=None):
-        for y in range(int(cy - r - 1), int(cy + r + 2)):
-            for x in range(int(cx - r - 1), int(cx + r + 2)):
-                d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
-                if d <= r and (ring is None or d >= r - ring):
-                    self.put(x, y, c)
+        inside = (lambda x, y: math.hypot(x - cx, y - cy) <= r) if ring is None else \
+                 (lambda x, y: r - ring <= math.hypot(x - cx, y - cy) <= r)
+        self.fill(inside, c, (cx - r - 1, cy - r - 1, cx + r + 1, cy + r + 1))
 
     def line(self, x0, y0, x1, y1, c, width=1.0):
-        n = int(max(abs(x1 - x0), abs(y1 - y0)) * 2) + 1
-        for i in range(n + 1):
-            t = i / n
-            self.disc(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, width / 2, c)
+        self.fill(capsule(x0, y0, x1, y1, width), c,
+                  (min(x0, x1) - width, min(y0, y1) - width, max(x0, x1) + width, max(y0, y1) + width))
 
 
+# Shape predicates (pixel coordinates).
+def capsule(x0, y0, x1, y1, width):
+    dx, dy = x1 - x0, y1 - y0
+    length2 = dx * dx + dy * dy or 1e-9
+
+    def inside(x, y):
+        t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / length2))
+        return math.hypot(x - (x0 + t * dx), y - (y0 + t * dy)) <= width / 2
+    return inside
+
+
+def arc(cx, cy, r, width, a0, a1):
+    """A stroke along the circle (cx, cy, r) from angle a0 to a1 (degrees, y down, clockwise)."""
+    def inside(x, y):
+        d = math.hypot(x - cx, y - cy)
+        if abs(d - r) > width / 2:
+            return False
+        a = math.degrees(math.atan2(y - cy, x - cx)) % 360
+        return (a - a0) % 360 <= (a1 - a0) % 360
+    return inside
+
+
+def round_rect(x0, y0, x1, y1, radius):
+    def inside(x, y):
+        if not (x0 <= x <= x1 and y0 <= y <= y1):
+            return False
+        cx = min(max(x, x0 + radius), x1 - radius)
+        cy = min(max(y, y0 + radius), y1 - radius)
+        return math.hypot(x - cx, y - cy) <= radius
+    return inside
+
+
+def union(*shapes):
+    return lambda x, y: any(s(x, y) for s in shapes)
+
+
+def rotated(shape, cx, cy, degrees):
+    c, s = math.cos(math.radians(-degrees)), math.sin(math.radians(-degrees))
+    return lambda x, y: shape(cx + (x - cx) * c - (y - cy) * s, cy + (x - cx) * s + (y - cy) * c)
+
+
+# ----------------------------------------------------------------------------- file formats
 def bmp24(canvas):
     """A bottom-up 24-bit BITMAPINFOHEADER file."""
     row = (canvas.w * 3 + 3) & ~3
@@ -54,10 +158,23 @@ def bmp24(canvas):
     return b'BM' + struct.pack('<IHHI', 14 + len(header) + len(data), 0, 0, 54) + header + data
 
 
+def png(canvas):
+    """A 32-bit RGBA PNG, the form the platform takes for a 256 pixel icon image."""
+    raw = b''.join(b'\0' + bytes(v for p in row for v in p) for row in canvas.px)
+    chunk = lambda kind, data: struct.pack('>I', len(data)) + kind + data + \
+        struct.pack('>I', zlib.crc32(kind + data) & 0xFFFFFFFF)
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', canvas.w, canvas.h, 8, 6, 0, 0, 0)) +
+            chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+
+
 def ico(canvases):
-    """An .ico file with one 32-bit image per canvas (alpha channel and AND mask)."""
+    """An .ico file with one 32-bit image per canvas, in the given order: a BMP image (alpha
+    channel and AND mask) up to 48 pixels, a PNG image for 256."""
     images = []
     for c in canvases:
+        if c.w >= 256:
+            images.append((c, png(c)))
+            continue
         xor = bytearray()
         for y in reversed(range(c.h)):
             for r, g, b, a in c.px[y]:
@@ -80,33 +197,92 @@ def ico(canvases):
     return out + b''.join(blob for _, blob in images)
 
 
-def handset(c, s, colour):
-    """A telephone handset, the program's mark, scaled to a canvas of side s."""
-    k = s / 32
-    c.line(8 * k, 9 * k, 23 * k, 24 * k, colour, 5 * k)
-    c.disc(8 * k, 8 * k, 5 * k, colour)
-    c.disc(24 * k, 24 * k, 5 * k, colour)
+# ----------------------------------------------------------------------------- the handset
+def handset_shape(x0, y0, size, stroke, cup):
+    """The program's mark, a telephone handset, in the square (x0, y0, size): a handle bowed
+    towards the bottom left, the ear cup at its top end and the mouth cup at its right end,
+    both turned inwards, towards the face."""
+    cx, cy, r = x0 + size * 0.84, y0 + size * 0.16, size * 0.68
+    length = size * 0.27
+    ear = (cx - r, cy)       # the handle's left end; the ear cup points right from it
+    mouth = (cx, cy + r)     # its bottom end; the mouth cup points up from it
+    half = cup / 2
+    return union(
+        arc(cx, cy, r, stroke, 90, 180),
+        capsule(ear[0] + half - stroke / 2, ear[1], ear[0] + length, ear[1], cup),
+        capsule(mouth[0], mouth[1] - half + stroke / 2, mouth[0], mouth[1] - length, cup),
+    )
+
+
+def handset_strokes(s):
+    """Whole-pixel stroke and cup widths for an icon of side s, so that edges meet the grid."""
+    stroke = {16: 2, 20: 2, 24: 2, 32: 3, 40: 4, 48: 4}.get(s, max(2, round(s / 11)))
+    cup = {16: 3, 20: 4, 24: 5, 32: 6, 40: 8, 48: 9}.get(s, round(s / 5.5))
+    return stroke, cup
+
+
+# ----------------------------------------------------------------------------- status icons
+SKYPE_ON = (18, 132, 222)      # a clear blue: Skype is available
+SKYPE_OFF = (128, 132, 138)    # grey: it is not
+OFFHOOK = (255, 196, 0)        # amber handset: a call is up
+ABSENT = (224, 36, 36)         # red bar: no adapter
 
 
 def status_icon(s, skype_ok, device, offhook):
+    """A disc, blue with Skype or grey without, carrying the handset: white while idle, amber and
+    lifted while off hook, struck through in red while no adapter is connected."""
     c = Canvas(s, s)
-    k = s / 32
-    c.disc(s / 2, s / 2, 15 * k, (40, 140, 220) if skype_ok else (150, 150, 150))
-    if device:
-        handset(c, s, (250, 250, 250) if not offhook else (255, 210, 40))
+    base = SKYPE_ON if skype_ok else SKYPE_OFF
+    edge = tuple(int(v * 0.62) for v in base)
+    border = 1 if s < 32 else 2
+    # the disc fills the square; its darker edge keeps it apart from light and dark taskbars
+    c.disc(s / 2, s / 2, s / 2, edge)
+    c.disc(s / 2, s / 2, s / 2 - border, base)
+    stroke, cup = handset_strokes(s)
+    inset = {16: 2, 20: 3}.get(s, round(s * 0.16))
+    box = s - 2 * inset
+    shape = handset_shape(inset, inset, box, stroke, cup)
+    if device and offhook:
+        # lifted: turned a little and raised, with sound inside its bow where the size allows
+        lift = rotated(handset_shape(inset, inset - max(1, s // 16), box, stroke, cup), s / 2, s / 2, -20)
+        c.fill(lift, OFFHOOK)
+        if s >= 24:
+            w = max(1.5, s / 20)
+            hx, hy = inset + box * 0.86, inset + box * 0.14
+            for radius in (box * 0.22, box * 0.40):
+                c.fill(rotated(arc(hx, hy - max(1, s // 16), radius, w, 105, 165), s / 2, s / 2, -20), OFFHOOK)
     else:
-        c.line(9 * k, 9 * k, 23 * k, 23 * k, (210, 30, 30), 4 * k)
-        c.line(23 * k, 9 * k, 9 * k, 23 * k, (210, 30, 30), 4 * k)
+        c.fill(shape, WHITE)
+    if not device:
+        # a red bar from top left to bottom right, cut out of the picture by a ring of the disc
+        bar = max(2, round(s / 8))
+        a, b = s * 0.20, s * 0.80
+        c.fill(capsule(a, a, b, b, bar + 2 * max(1, s // 24)), base)
+        c.fill(capsule(a, a, b, b, bar), ABSENT)
     return c
 
 
 def program_icon(s):
+    """A rounded blue tile with the white handset."""
     c = Canvas(s, s)
-    c.disc(s / 2, s / 2, s / 2 - 0.5, (30, 90, 170))
-    handset(c, s, (250, 250, 250))
+    radius = max(3, s * 0.2)
+    border = 1 if s < 48 else max(1, s // 48)
+    c.fill(round_rect(0, 0, s, s, radius), (16, 70, 140))
+    top, bottom = (52, 150, 235), (20, 92, 180)
+
+    def gradient_fill(y):
+        t = y / s
+        return tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
+    inner = round_rect(border, border, s - border, s - border, radius - border)
+    for y in range(s):
+        c.fill(lambda x, yy, y=y: inner(x, yy) and y <= yy < y + 1, gradient_fill(y), (0, y, s, y + 1), ss=3)
+    stroke, cup = handset_strokes(s) if s <= 48 else (round(s / 8), round(s / 4))
+    inset = round(s * 0.17)
+    c.fill(handset_shape(inset, inset, s - 2 * inset, stroke, cup), WHITE, ss=4 if s <= 48 else 2)
     return c
 
 
+# ----------------------------------------------------------------------------- menu pictograms
 def pictogram(kind):
     """13x13 red-on-white menu pictograms."""
     c = Canvas(13, 13, (*WHITE, 255))
@@ -136,27 +312,131 @@ def pictogram(kind):
     return c
 
 
+# ----------------------------------------------------------------------------- the panel face
+FACE_TOP, FACE_BOTTOM = (34, 52, 74), (18, 28, 42)
+RIM = (96, 140, 184)
+OUTSIDE = FACE_BOTTOM           # the clipped corners: never shown, kept plain
+BUTTON = (58, 82, 110)
+BUTTON_EDGE = (150, 186, 222)
+CLOSE = (196, 58, 58)
+MARK = (236, 242, 248)
+
+
+def in_region(x, y):
+    """Whether the pixel centre (x, y) lies inside the panel's rounded region."""
+    r = CORNER / 2
+    cx = min(max(x, r), PANEL_W - r)
+    cy = min(max(y, r), PANEL_H - r)
+    return math.hypot(x - cx, y - cy) <= r
+
+
+def hot_spot(c, box, face, glyph):
+    """A button that covers exactly the hot spot's pixels: a light edge on its outermost pixels,
+    a flat face inside, and the glyph centred."""
+    left, top, right, bottom = box
+    c.rect(left, top, right, bottom, BUTTON_EDGE)
+    c.rect(left + 1, top + 1, right - 1, bottom - 1, face)
+    mx, my = (left + right) / 2, (top + bottom) / 2
+    if glyph == 'minus':
+        c.rect(left + 4, int(my), right - 4, int(my) + 2, MARK)
+    else:
+        c.line(mx - 3.5, my - 3.5, mx + 3.5, my + 3.5, MARK, 1.6)
+        c.line(mx + 3.5, my - 3.5, mx - 3.5, my + 3.5, MARK, 1.6)
+
+
+def speaker_mark(c, right, cy):
+    """A loudspeaker with two sound waves, ending three pixels left of `right`."""
+    x = right - 21
+    c.rect(x, cy - 3, x + 4, cy + 3, MARK)
+    c.fill(lambda px, py: x + 4 <= px <= x + 9 and abs(py - cy) <= 3 + (px - x - 4) * 0.9, MARK,
+           (x + 3, cy - 9, x + 10, cy + 9))
+    c.fill(arc(x + 8, cy, 5.5, 1.5, 300, 60), MARK, (x + 8, cy - 8, x + 16, cy + 8))
+    c.fill(arc(x + 8, cy, 9.5, 1.5, 305, 55), MARK, (x + 8, cy - 10, x + 19, cy + 10))
+
+
+def microphone_mark(c, right, cy):
+    """A microphone on its stand, ending three pixels left of `right`."""
+    mx = right - 10
+    c.fill(round_rect(mx - 3.5, cy - 9, mx + 3.5, cy + 2, 3.5), MARK, (mx - 5, cy - 10, mx + 5, cy + 3))
+    c.fill(arc(mx, cy - 1, 6, 1.5, 0, 180), MARK, (mx - 8, cy - 2, mx + 8, cy + 7))
+    c.rect(int(mx), cy + 5, int(mx) + 1, cy + 9, MARK)
+    c.rect(int(mx) - 3, cy + 9, int(mx) + 4, cy + 10, MARK)
+
+
+def slider_well(c, slider, tone):
+    """A frame one pixel around a slider's rectangle and tick marks below it; the slider itself
+    paints its rectangle."""
+    x, y, w, h = slider
+    c.rect(x - 2, y - 2, x + w + 2, y + h + 2, (12, 18, 28))
+    c.rect(x - 1, y - 1, x + w + 1, y + h + 1, tone)
+    for i in range(11):
+        tx = x + 4 + round(i * (w - 9) / 10)
+        c.rect(tx, y + h + 4, tx + 1, y + h + (8 if i % 5 == 0 else 6), RIM)
+
+
+# A 5x7 pixel alphabet, just the letters of the product's name, for the wordmark.
+LETTERS = {
+    'T': ('11111', '00100', '00100', '00100', '00100', '00100', '00100'),
+    'E': ('11111', '10000', '10000', '11110', '10000', '10000', '11111'),
+    'L': ('10000', '10000', '10000', '10000', '10000', '10000', '11111'),
+    'V': ('10001', '10001', '10001', '10001', '10001', '01010', '00100'),
+    'A': ('01110', '10001', '10001', '11111', '10001', '10001', '10001'),
+    'R': ('11110', '10001', '10001', '11110', '10100', '10010', '10001'),
+    'I': ('11111', '00100', '00100', '00100', '00100', '00100', '11111'),
+    'O': ('01110', '10001', '10001', '10001', '10001', '10001', '01110'),
+    'N': ('10001', '11001', '10101', '10011', '10001', '10001', '10001'),
+}
+
+
+def wordmark(c, x, y, text, scale, colour):
+    for ch in text:
+        for row, bits in enumerate(LETTERS[ch]):
+            for col, bit in enumerate(bits):
+                if bit == '1':
+                    c.rect(x + col * scale, y + row * scale, x + (col + 1) * scale, y + (row + 1) * scale, colour)
+        x += 7 * scale
+
+
 def panel_face():
-    """The panel's face, 300x305: a dark gradient with speaker and microphone marks and the
-    two hot spots near the top-right corner (hide on the right, minimise on the left)."""
-    w, h = 300, 305
-    c = Canvas(w, h)
-    for y in range(h):
-        t = y / h
-        col = (int(24 + 30 * t), int(60 + 50 * t), int(110 + 60 * t))
-        for x in range(w):
-            c.put(x, y, col)
-    c.rect(12, 12, 288, 16, (90, 170, 230))
-    c.rect(242, 25, 259, 40, (60, 110, 160)); c.rect(246, 34, 256, 36, WHITE)
-    c.rect(262, 25, 279, 40, (180, 50, 50))
-    c.line(266, 28, 275, 37, WHITE, 1.5); c.line(275, 28, 266, 37, WHITE, 1.5)
-    # speaker mark over the left slider, microphone mark over the right one
-    c.rect(80, 66, 88, 80, WHITE); c.line(88, 66, 98, 58, WHITE, 2); c.line(88, 80, 98, 88, WHITE, 2)
-    c.line(98, 58, 98, 88, WHITE, 2)
-    c.disc(207, 68, 6, WHITE); c.rect(201, 68, 214, 76, WHITE); c.line(207, 80, 207, 88, WHITE, 2)
-    c.rect(40, 92, 142, 115, (163, 233, 34)); c.rect(156, 92, 258, 115, (230, 248, 34))
-    for x in range(30, 270, 12):
-        c.disc(x, 270, 3, (90, 170, 230))
+    """The panel's face, 300x305, designed for the rounded region (corner ellipse 50x50): a dark
+    face with a light rim along the region's edge, the mark in the top left, the two hot spots
+    near the top-right corner where they act (the left one a minus, the right one a cross; both
+    hide the panel), a speaker beside the left slider and a microphone beside the right one."""
+    c = Canvas(PANEL_W, PANEL_H, OUTSIDE)
+    for y in range(PANEL_H):
+        t = y / PANEL_H
+        col = tuple(round(a + (b - a) * t) for a, b in zip(FACE_TOP, FACE_BOTTOM))
+        for x in range(PANEL_W):
+            if in_region(x + 0.5, y + 0.5):
+                c.put(x, y, col)
+    # the rim follows the region's edge, two pixels wide, inside it
+    rim = lambda x, y: in_region(x, y) and not (
+        in_region(x - 2, y) and in_region(x + 2, y) and in_region(x, y - 2) and in_region(x, y + 2)
+        and in_region(x - 1.5, y - 1.5) and in_region(x + 1.5, y + 1.5)
+        and in_region(x - 1.5, y + 1.5) and in_region(x + 1.5, y - 1.5))
+    for box in ((0, 0, PANEL_W, 4), (0, PANEL_H - 4, PANEL_W, PANEL_H), (0, 0, 4, PANEL_H),
+                (PANEL_W - 4, 0, PANEL_W, PANEL_H), (0, 0, 30, 30), (PANEL_W - 30, 0, PANEL_W, 30),
+                (0, PANEL_H - 30, 30, PANEL_H), (PANEL_W - 30, PANEL_H - 30, PANEL_W, PANEL_H)):
+        c.fill(rim, RIM, box, ss=3)
+
+    # a title band with the mark, below the top rim and clear of the corner
+    c.rect(30, 58, 270, 59, (60, 88, 120))
+    c.fill(round_rect(30, 18, 52, 40, 5), (30, 110, 200), (28, 16, 54, 42))
+    c.fill(handset_shape(33, 21, 16, 2.4, 4.2), WHITE, (30, 18, 52, 40))
+    wordmark(c, 62, 22, 'TELVARION', 2, (214, 228, 242))
+
+    hot_spot(c, HOT_LEFT, BUTTON, 'minus')
+    hot_spot(c, HOT_RIGHT, CLOSE, 'cross')
+
+    slider_well(c, SPEAKER_SLIDER, (163, 233, 34))
+    slider_well(c, MIC_SLIDER, (230, 248, 34))
+    speaker_mark(c, SPEAKER_SLIDER[0] - 3, SPEAKER_SLIDER[1] + SPEAKER_SLIDER[3] // 2)
+    microphone_mark(c, MIC_SLIDER[0] - 3, MIC_SLIDER[1] + MIC_SLIDER[3] // 2)
+
+    # the lower face: a large, quiet handset and a row of dots above the bottom rim
+    c.fill(handset_shape(95, 140, 110, 14, 28), (44, 64, 90), (90, 135, 210, 255), ss=2)
+    for x in range(54, 250, 16):
+        c.disc(x + 0.5, 276.5, 2.5, (60, 96, 136))
     return c
 
 
@@ -169,8 +449,8 @@ def main():
         'SKYPEOK_OFFHOOK.ico': (True, True, True), 'NOSKYPE_NODEVICE.ico': (False, False, False),
         'NOSKYPE_IDLE.ico': (False, True, False), 'NOSKYPE_OFFHOOK.ico': (False, True, True),
     }.items():
-        (out / name).write_bytes(ico([status_icon(16, *args), status_icon(32, *args)]))
-    (out / 'Telvarion.ico').write_bytes(ico([program_icon(16), program_icon(32)]))
+        (out / name).write_bytes(ico([status_icon(s, *args) for s in STATUS_SIZES]))
+    (out / 'Telvarion.ico').write_bytes(ico([program_icon(s) for s in PROGRAM_SIZES]))
     for name in ('star', 'arrows', 'pause', 'question', 'heart', 'wrench'):
         (out / f'menu_{name}.bmp').write_bytes(bmp24(pictogram(name)))
 

@@ -16,14 +16,17 @@ namespace {
 std::wstring g_shots;
 int g_shotNumber = 0;
 
-// Saves the whole screen as a 24-bit BMP.
-void Screenshot(const wchar_t* name) {
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+// Saves the whole screen, or the part of it that `area` gives, as a 24-bit BMP.
+void Screenshot(const wchar_t* name, const RECT* area = nullptr) {
+    RECT part = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (area) IntersectRect(&part, &part, area);
+    const int w = part.right - part.left, h = part.bottom - part.top;
+    if (w <= 0 || h <= 0) return;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    BitBlt(memory, 0, 0, w, h, screen, part.left, part.top, SRCCOPY);
     SelectObject(memory, old);
 
     BITMAPINFOHEADER info = {sizeof info, w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
@@ -83,7 +86,67 @@ void ShowTrayMenu(DWORD pid, HWND panel, const wchar_t* shot) {
     Sleep(500);
 }
 
-int Scripted(Debuggee& child) {
+struct Language {
+    int key;
+    std::wstring file;
+};
+
+// The languages that the deployment's LangType.ini offers, in menu order.
+std::vector<Language> ShippedLanguages(const std::wstring& dist) {
+    const std::wstring list = dist + L"\\Language\\LangType.ini";
+    std::vector<Language> languages;
+    for (int key = 0; key < 99; ++key) {
+        const std::wstring name = std::to_wstring(key);
+        wchar_t title[256] = L"", file[256] = L"";
+        GetPrivateProfileStringW(L"Titles", name.c_str(), L"", title, 256, list.c_str());
+        if (!title[0]) break;
+        GetPrivateProfileStringW(L"Files", name.c_str(), L"", file, 256, list.c_str());
+        std::wstring stem = file;
+        if (stem.size() > 4 && _wcsicmp(stem.c_str() + stem.size() - 4, L".ini") == 0) stem.resize(stem.size() - 4);
+        languages.push_back({key, stem});
+    }
+    return languages;
+}
+
+// One picture of a language: the about box with the tray menu and its language list open
+// below it (the box's modal loop keeps the tray working), cut to the three windows.
+void LanguageTile(DWORD pid, HWND panel, const Language& language) {
+    Command(panel, language.key + 1);
+    Sleep(500);
+    Command(panel, ID_APP_ABOUT);
+    HWND about = WaitForWindow(pid, L"#32770", true, panel);
+    if (!about) return;
+    SetWindowPos(about, nullptr, 16, 16, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Sleep(300);
+    RECT area;
+    GetWindowRect(about, &area);
+    SetCursorPos(area.left, area.bottom + 12);
+    PostMessageW(panel, WM_TRAYICON_NOTIFY, IDR_TRAYMENU, WM_RBUTTONUP);
+    HWND menu = WaitForWindow(pid, L"#32768", true);
+    Sleep(300);
+    if (menu) {
+        PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+        PostMessageW(menu, WM_KEYDOWN, VK_RIGHT, 0);
+        Sleep(600);
+    }
+    for (HWND popup : WindowsOfProcess(pid, L"#32768")) {
+        RECT r;
+        if (IsWindowVisible(popup) && GetWindowRect(popup, &r)) UnionRect(&area, &area, &r);
+    }
+    InflateRect(&area, 6, 6);
+    wchar_t name[64];
+    _snwprintf(name, 63, L"language-%02d-%s", language.key, language.file.c_str());
+    name[63] = 0;
+    Screenshot(name, &area);
+    PostMessageW(panel, WM_CANCELMODE, 0, 0);
+    for (int i = 0; i < 3 && menu; ++i) PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    Sleep(400);
+    PostMessageW(about, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 40 && IsWindow(about); ++i) Sleep(50);
+    if (IsWindow(about)) wprintf(L"the about box did not close for %ls\n", language.file.c_str());
+}
+
+int Scripted(Debuggee& child, const std::wstring& dist) {
     const DWORD pid = child.ProcessId();
     HWND panel = FindPanel(pid, 10000);
     if (!panel) return 1;
@@ -120,8 +183,17 @@ int Scripted(Debuggee& child) {
     if (about) PostMessageW(about, WM_COMMAND, IDOK, 0);
     Sleep(400);
 
+    // A picture per shipped language, for the contact sheet that scripts/demo.sh puts together;
+    // then back to the first language, so that the next session starts as this one did.
+    const std::vector<Language> languages = ShippedLanguages(dist);
+    for (const Language& language : languages) LanguageTile(pid, panel, language);
+    if (!languages.empty()) Command(panel, languages.front().key + 1);
+    Sleep(500);
+
     Command(panel, ID_TRAY_EXIT);
-    return child.WaitForExit(20000) ? 0 : 1;
+    if (child.WaitForExit(20000)) return 0;
+    wprintf(L"the program did not end within 20 seconds of Exit\n");
+    return 1;
 }
 
 }  // namespace
@@ -143,7 +215,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     int rc = 0;
     if (scripted) {
-        rc = Scripted(child);
+        rc = Scripted(child, dist);
         if (!child.Exited()) child.Kill();
     } else {
         while (!child.WaitForExit(1000)) {}
