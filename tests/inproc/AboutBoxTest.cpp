@@ -6,7 +6,10 @@
 #include "tests/support/Ui.h"
 #include "ui/AboutDlg.h"
 
+#include "tests/support/Text.h"
+
 #include <string>
+#include <vector>
 
 namespace {
 struct Seen {
@@ -72,6 +75,29 @@ TEST_CASE("about box: version, copyright, icon and the adapter's number once one
         if (c.number) CHECK(seen.number == c.number);
         CHECK_FALSE(f.panel->AboutOpen());
     }
+}
+
+TEST_CASE("about box: every label is wide enough for its text on one line") {
+    PanelFixture f;
+    REQUIRE(StartWithAdapter(f, L"arrive 0xBEEF"));
+    std::vector<std::wstring> cut;
+    AboutDriver driver([&](HWND box) {
+        for (int id : {IDC_ABOUT_VERSION, IDC_ABOUT_COPYRIGHT, IDC_ABOUT_DEVICE_LABEL, IDC_ABOUT_DEVICE_NUMBER}) {
+            const HWND label = GetDlgItem(box, id);
+            const std::wstring text = WindowText(label);
+            RECT client = {};
+            GetClientRect(label, &client);
+            HDC dc = GetDC(label);
+            const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+            SIZE size = {};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            SelectObject(dc, old);
+            ReleaseDC(label, dc);
+            if (size.cx > client.right) cut.push_back(text);
+        }
+    });
+    REQUIRE(driver.Run(f));
+    CHECK_MESSAGE(cut.empty(), "each label was expected to hold its text: " << Narrow(cut.empty() ? L"" : cut[0]));
 }
 
 TEST_CASE("about box: the labels are read from the installation copy each time the box opens") {
