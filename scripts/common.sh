@@ -9,7 +9,9 @@ PACKAGES=(cmake make g++ python3 doctest-dev
           # and Korean; DejaVu covers Hebrew and Vietnamese.
           fonts-wine fonts-wqy-microhei fonts-dejavu-core
           # gives the test prefix's Tahoma the Hebrew letters Windows' Tahoma has (tests/wine)
-          python3-fonttools)
+          python3-fonttools
+          # the native core under the sanitizers, its fuzz targets, the format and lint checks
+          clang libclang-rt-14-dev clang-format clang-tidy)
 
 install_missing() {
     local missing=()
@@ -35,6 +37,10 @@ build() {
 
 build_all() {
     build host
+    # The native core again, with clang under AddressSanitizer and UndefinedBehaviorSanitizer,
+    # and the fuzz targets (libFuzzer comes with clang's runtime, libclang-rt-14-dev).
+    build host-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DTELVARION_SANITIZE=ON -DTELVARION_FUZZ=ON
     build i686 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-i686.cmake"
     build x86_64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-x86_64.cmake"
 }

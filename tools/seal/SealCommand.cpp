@@ -33,7 +33,7 @@ constexpr const char* kUsage =
     "Exit status 2: bad arguments or input; Custom.ini is then left as it was.\n";
 
 // A real Custom.ini is a few kilobytes; this only keeps a wrong file from filling memory.
-constexpr size_t kIniSizeLimit = 16 * 1024 * 1024;
+constexpr size_t kIniSizeLimit = size_t{16} * 1024 * 1024;
 
 struct Installation {
     fs::path iniPath;
