@@ -21,10 +21,13 @@ constexpr LRESULT (CWindow::*MapHandler(LRESULT (T::*handler)(WPARAM, LPARAM)))(
     return static_cast<LRESULT (CWindow::*)(WPARAM, LPARAM)>(handler);
 }
 
+// One entry a line, as the maps that use them read.
+// clang-format off
 #define ON_MESSAGE(msg, fn)       { (msg), 0, 0, MapHandler(fn) }
 #define ON_NOTIFY(code, id, fn)   { WM_NOTIFY, (UINT)(code), (id), MapHandler(fn) }
 #define ON_COMMAND(id, fn)        { WM_COMMAND, 0, (id), MapHandler(fn) }
 #define END_MESSAGE_MAP           { 0, 0, 0, nullptr }
+// clang-format on
 
 class CWindow {
 public:

@@ -5,12 +5,15 @@
 #include <shellapi.h>
 
 struct PlatformCalls {
+    // The formatter takes a calling convention in a function pointer for a call.
+    // clang-format off
     BOOL (WINAPI* ShellNotifyIcon)(DWORD message, PNOTIFYICONDATAW data);
     HINSTANCE (WINAPI* ShellExecute)(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters,
                                      LPCWSTR directory, INT show);
     int (WINAPI* MessageBox)(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
     void (WINAPI* OutputDebugString)(LPCWSTR text);
     LANGID (WINAPI* GetSystemDefaultLangID)();
+    // clang-format on
 };
 
 // The calls in force; the real Win32 functions unless a test replaced some of them.

@@ -3,6 +3,7 @@
 # every test: the core natively, the Windows tests under Wine with a private prefix and display.
 source "$(dirname "$0")/common.sh"
 install_missing
+"$ROOT/scripts/check-format.sh"
 build_all
 
 ctest --test-dir "$ROOT/out/build-host" --output-on-failure
