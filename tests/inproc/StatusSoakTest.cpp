@@ -5,19 +5,14 @@
 // Wine) shows after about 22,000 changes. The soak takes about a minute under Wine, so it
 // runs only with TELVARION_SOAK=1.
 #include <doctest/doctest.h>
+#include "tests/inproc/Footprint.h"
 #include "tests/inproc/PanelFixture.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace {
 
 constexpr int kChanges = 70000;
-
-bool SoakRequested() {
-    const char* value = std::getenv("TELVARION_SOAK");
-    return value && std::string(value) == "1";
-}
 
 // Kept hidden from the start: under Wine, hiding a shown window without a window manager
 // stalls for about two seconds.
@@ -75,7 +70,12 @@ TEST_CASE("status soak: tens of thousands of status changes lose no object" * do
     const UINT reports[] = {WM_DEVLIB_SKYPE_ONLINE, WM_DEVLIB_OFFHOOK, WM_DEVLIB_SKYPE_OFFLINE, WM_DEVLIB_ONHOOK};
 
     int nullIcons = 0, changes = 0, firstNull = -1;
+    // Settle the platform's caches first, then take the counts the run must keep.
+    for (int i = 0; i < 50; ++i) SendMessageW(panel, reports[i % 4], 0, 0);
     f.seam.Clear();
+    f.ClearJournal();
+    TakeFootprint();
+    const Footprint before = TakeFootprint();
     const DWORD start = GetTickCount();
     for (int i = 0; i < kChanges; ++i) {
         SendMessageW(panel, reports[i % 4], 0, 0);
@@ -90,6 +90,10 @@ TEST_CASE("status soak: tens of thousands of status changes lose no object" * do
         }
     }
     MESSAGE(kChanges, " status changes in ", GetTickCount() - start, " ms");
+    f.ClearJournal();
+    const Footprint after = TakeFootprint();
+    const std::string shown = Describe(before, after);
+    MESSAGE(shown);
 
     CHECK(changes == kChanges);
     CAPTURE(firstNull);
@@ -102,5 +106,9 @@ TEST_CASE("status soak: tens of thousands of status changes lose no object" * do
     HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
     CHECK(GetObjectType(brush) == static_cast<DWORD>(OBJ_BRUSH));
     if (brush) DeleteObject(brush);
+    CHECK_MESSAGE(GdiFlat(before, after), "GDI objects kept: " << shown);
+    CHECK_MESSAGE(KernelHandlesFlat(before, after), "kernel handles kept: " << shown);
+    CHECK_MESSAGE(after.threadWindows == before.threadWindows, "windows kept: " << shown);
+    CHECK_MESSAGE(MemoryFlat(before, after), "committed memory grew by 1 MB or more: " << shown);
     f.Command(ID_TRAY_EXIT);
 }
