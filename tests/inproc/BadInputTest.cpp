@@ -1,11 +1,12 @@
 // Hostile and damaged input, one table per kind: values in the per-user copy, a per-user copy
 // that cannot be written, broken pictures and status icons, broken language files, a broken
-// LangType.ini and over-long environment values. Every row runs the panel as the program
+// LangType.ini and over-long environment values and user names. Every row runs the panel as the program
 // does and checks that it keeps running, that nothing is written but the per-user copy, that
 // the installation copy is unchanged and what the user then sees.
 #include <doctest/doctest.h>
 #include "app/CleanupMode.h"
 #include "app/IntegrityCheck.h"
+#include "app/SingleInstance.h"
 #include "config/Configuration.h"
 #include "core/Checksum.h"
 #include "i18n/LanguageSelection.h"
@@ -558,21 +559,27 @@ TEST_CASE("bad input: a LangType.ini with too many titles, over-long titles and 
     }
 }
 
-TEST_CASE("bad input: over-long APPDATA and LOCALAPPDATA") {
+TEST_CASE("bad input: over-long APPDATA, LOCALAPPDATA and user name") {
     struct Case {
         const char* name;
         size_t appDataUnits;       // 0: the test's own folder
         size_t localAppDataUnits;  // 0: the test's own folder
+        size_t userNameUnits;      // 0: the platform's own user
     };
+    // The program folder's own depth is tried with the real program (process tests).
     const Case cases[] = {
-        {"APPDATA leaves no room for the per-user path", 250, 0},
-        {"APPDATA longer than any path", 1000, 0},
-        {"APPDATA at the environment's limit", 32000, 0},
-        {"LOCALAPPDATA longer than any path", 0, 1000},
-        {"LOCALAPPDATA at the environment's limit", 0, 32000},
+        {"APPDATA leaves no room for the per-user path", 250, 0, 0},
+        {"APPDATA longer than any path", 1000, 0, 0},
+        {"APPDATA at the environment's limit", 32000, 0, 0},
+        {"LOCALAPPDATA longer than any path", 0, 1000, 0},
+        {"LOCALAPPDATA at the environment's limit", 0, 32000, 0},
+        {"a user name that fills its buffer", 0, 0, 259},
+        {"a user name longer than its buffer", 0, 0, 300},
     };
     wchar_t saved[32768] = L"";
     const DWORD hadLocal = GetEnvironmentVariableW(L"LOCALAPPDATA", saved, 32768);
+    wchar_t savedUser[1024] = L"";
+    const DWORD hadUser = GetEnvironmentVariableW(L"WINEUSERNAME", savedUser, 1024);
     for (const Case& c : cases) {
         INFO(std::string(c.name));
         PanelFixture f;
@@ -591,8 +598,25 @@ TEST_CASE("bad input: over-long APPDATA and LOCALAPPDATA") {
         if (c.appDataUnits) f.tree.SetAppData(padded(f.tree.AppData(), c.appDataUnits));
         SetEnvironmentVariableW(L"LOCALAPPDATA",
                                 (c.localAppDataUnits ? padded(local.Path(), c.localAppDataUnits) : local.Path()).c_str());
+        if (c.userNameUnits) {
+            // Wine's user name comes from WINEUSERNAME.
+            const std::wstring user(c.userNameUnits, L'u');
+            SetEnvironmentVariableW(L"WINEUSERNAME", user.c_str());
+            std::wstring got(400, L'\0');
+            DWORD size = 400;
+            REQUIRE(GetUserNameW(&got[0], &size));
+            REQUIRE(std::wstring(got.c_str()) == user);
+        }
         FileWatch watch(f.tree);
 
+        if (c.userNameUnits) {
+            // The single-instance rule still holds: the first start runs, a second one finds it.
+            CSingleInstance first, second;
+            CHECK_FALSE(first.AnotherInstanceRuns());
+            CHECK(second.AnotherInstanceRuns());
+            second.Release();
+            first.Release();
+        }
         REQUIRE(f.Start());
         if (c.appDataUnits) CHECK_MESSAGE(std::wstring(szUserIniPath).empty(), "no per-user path is made up");
         CHECK(LastTip(f.seam) == L"Telvarion: please connect the adapter");
@@ -609,5 +633,6 @@ TEST_CASE("bad input: over-long APPDATA and LOCALAPPDATA") {
         CheckContained(f, watch);
         f.Command(ID_TRAY_EXIT);
         SetEnvironmentVariableW(L"LOCALAPPDATA", hadLocal ? saved : nullptr);
+        SetEnvironmentVariableW(L"WINEUSERNAME", hadUser ? savedUser : nullptr);
     }
 }
