@@ -261,14 +261,20 @@ TEST_CASE("shell restart soak: 1,000 restarts add the icon again each time and k
     const HICON icon = LastIcon(f.seam);
     REQUIRE(icon);
 
+    // Each restart adds the icon once more, with a picture that is still there to show.
+    f.seam.Clear();
     int added = 0;
+    HICON lastAdded = nullptr;
     const SoakResult r = Soak(f, 1000, [&](int) {
         SendMessageW(f.Hwnd(), taskbarCreated, 0, 0);
-        for (const TrayCall& call : f.seam.tray) added += call.message == NIM_ADD && call.hIcon == icon;
+        int adds = 0;
+        for (const TrayCall& call : f.seam.tray)
+            if (call.message == NIM_ADD) ++adds, lastAdded = call.hIcon;
+        added += adds == 1 && Alive(lastAdded);
     });
     MESSAGE("1000 shell restarts in " << r.ms << " ms; " << Describe(r.before, r.after));
     CHECK(added == r.steps);
-    CHECK(Alive(icon));
+    CHECK(Alive(lastAdded));
     CheckFlat(r);
     // The status still follows the library after all of them.
     SendMessageW(f.Hwnd(), WM_DEVLIB_OFFHOOK, 0, 0);
