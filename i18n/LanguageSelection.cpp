@@ -5,6 +5,8 @@
 #include "i18n/LanguageManager.h"
 #include "platform/Platform.h"
 
+#include <cwchar>
+
 wchar_t g_szLanguagePath[kTextUnits];
 
 namespace {
@@ -23,10 +25,34 @@ const DefaultFile kDefaults[] = {
 
 bool ListPath(wchar_t (&buffer)[kTextUnits]) { return ProgramFile(buffer, L"Language", L"LangType.ini"); }
 
+// A file name from LangType.ini names a file in the language folder or below it. One that
+// climbs out ("..\\x.ini"), starts at a root or names a drive or a stream would make the
+// program read, and hand to the device library, a file of somebody else's choosing.
+bool StaysInLanguageFolder(const wchar_t* name) {
+    if (!name[0] || name[0] == L'\\' || name[0] == L'/' || wcschr(name, L':')) return false;
+    const wchar_t* part = name;
+    for (const wchar_t* p = name;; ++p) {
+        if (*p != L'\\' && *p != L'/' && *p != L'\0') continue;
+        // A part of dots and blanks alone with two dots or more leads up: the platform drops
+        // trailing dots and blanks, so ". ." and "..." may mean "..".
+        int dots = 0;
+        bool onlyDots = true;
+        for (const wchar_t* c = part; c < p; ++c) {
+            if (*c == L'.')
+                ++dots;
+            else if (*c != L' ')
+                onlyDots = false;
+        }
+        if (onlyDots && dots >= 2) return false;
+        if (!*p) return true;
+        part = p + 1;
+    }
+}
+
 // A path that does not fit keeps the current file rather than naming a cut one.
 bool SetLanguagePath(const wchar_t* fileName) {
     wchar_t path[kTextUnits];
-    if (!ProgramFile(path, L"Language", fileName)) return false;
+    if (!StaysInLanguageFolder(fileName) || !ProgramFile(path, L"Language", fileName)) return false;
     CopyText(g_szLanguagePath, path);
     return true;
 }

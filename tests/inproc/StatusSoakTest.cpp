@@ -6,6 +6,7 @@
 // runs only with TELVARION_SOAK=1.
 #include <doctest/doctest.h>
 #include "tests/inproc/PanelFixture.h"
+#include "tests/inproc/Footprint.h"
 #include "tests/support/Ui.h"
 
 #include <cstdlib>
@@ -15,10 +16,6 @@ namespace {
 
 constexpr int kChanges = 70000;
 
-bool SoakRequested() {
-    const char* value = std::getenv("TELVARION_SOAK");
-    return value && std::string(value) == "1";
-}
 
 }  // namespace
 
@@ -50,8 +47,13 @@ TEST_CASE("status soak: tens of thousands of status changes lose no object" * do
     // The four reports that change the picture, in an order that changes it every time.
     const UINT reports[] = {WM_DEVLIB_SKYPE_ONLINE, WM_DEVLIB_OFFHOOK, WM_DEVLIB_SKYPE_OFFLINE, WM_DEVLIB_ONHOOK};
 
+    // Settle the platform's caches first, then take the counts the run must keep.
+    for (int i = 0; i < 50; ++i) SendMessageW(panel, reports[i % 4], 0, 0);
     int nullIcons = 0, changes = 0, firstNull = -1;
     f.seam.Clear();
+    f.ClearJournal();
+    TakeFootprint();
+    const Footprint before = TakeFootprint();
     for (int i = 0; i < kChanges; ++i) {
         SendMessageW(panel, reports[i % 4], 0, 0);
         // Count and forget what the shell was told, so the recorder stays small.
@@ -64,6 +66,11 @@ TEST_CASE("status soak: tens of thousands of status changes lose no object" * do
             f.seam.Clear();
         }
     }
+    f.ClearJournal();
+    const Footprint after = TakeFootprint();
+    const std::string shown = Describe(before, after);
+    MESSAGE(shown);
+
     CHECK(changes == kChanges);
     CAPTURE(firstNull);
     CHECK(nullIcons == 0);
@@ -75,5 +82,9 @@ TEST_CASE("status soak: tens of thousands of status changes lose no object" * do
     HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
     CHECK(GetObjectType(brush) == static_cast<DWORD>(OBJ_BRUSH));
     if (brush) DeleteObject(brush);
+    CHECK_MESSAGE(GdiFlat(before, after), "GDI objects kept: " << shown);
+    CHECK_MESSAGE(KernelHandlesFlat(before, after), "kernel handles kept: " << shown);
+    CHECK_MESSAGE(after.threadWindows == before.threadWindows, "windows kept: " << shown);
+    CHECK_MESSAGE(MemoryFlat(before, after), "committed memory grew by 1 MB or more: " << shown);
     f.Command(ID_TRAY_EXIT);
 }
