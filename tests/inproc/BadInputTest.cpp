@@ -12,6 +12,7 @@
 #include "i18n/LanguageSelection.h"
 #include "tests/inproc/MenuDriver.h"
 #include "tests/inproc/PanelFixture.h"
+#include "tests/support/Text.h"
 
 #include <cstdio>
 #include <map>
@@ -19,30 +20,6 @@
 #include <vector>
 
 namespace {
-
-std::string Narrow(const std::wstring& w) {
-    std::string s;
-    for (wchar_t c : w) s += c < 128 ? static_cast<char>(c) : '?';
-    return s;
-}
-
-// The files and folders below `root`, each with its bytes ("<dir>" for a folder).
-void Collect(const std::wstring& root, bool recurse, std::map<std::wstring, std::string>& out) {
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((root + L"\\*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        if (!wcscmp(entry.cFileName, L".") || !wcscmp(entry.cFileName, L"..")) continue;
-        const std::wstring path = root + L"\\" + entry.cFileName;
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            out[path] = "<dir>";
-            if (recurse) Collect(path, true, out);
-        } else {
-            out[path] = recurse ? ReadFileBytes(path) : std::to_string(entry.nFileSizeLow);
-        }
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
-}
 
 // What the program can reach besides its per-user copy: the installation's Resource and
 // Language folders and the whole of APPDATA, byte for byte, and the files beside the program
@@ -78,11 +55,11 @@ private:
     std::map<std::wstring, std::string> Take() const {
         std::map<std::wstring, std::string> files;
         const std::wstring dir = m_tree.Dir();
-        Collect(dir + L"\\Resource", true, files);
-        Collect(dir + L"\\Language", true, files);
-        Collect(m_tree.AppData(), true, files);
-        Collect(dir, false, files);
-        Collect(dir.substr(0, dir.find_last_of(L'\\')), false, files);
+        Snapshot(dir + L"\\Resource", true, files);
+        Snapshot(dir + L"\\Language", true, files);
+        Snapshot(m_tree.AppData(), true, files);
+        Snapshot(dir, false, files);
+        Snapshot(dir.substr(0, dir.find_last_of(L'\\')), false, files);
         return files;
     }
     const ProgramTree& m_tree;

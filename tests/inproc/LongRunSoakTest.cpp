@@ -7,6 +7,7 @@
 #include "i18n/LanguageSelection.h"
 #include "tests/inproc/Footprint.h"
 #include "tests/inproc/PanelFixture.h"
+#include "tests/support/Ui.h"
 
 #include <functional>
 #include <string>
@@ -90,24 +91,6 @@ private:
 };
 ModalCloser* ModalCloser::s_current = nullptr;
 
-// Kept hidden from the start: under Wine, hiding a shown window without a window manager
-// stalls for about two seconds.
-bool StartHidden(PanelFixture& f) {
-    CreateDirectoryW((f.tree.AppData() + L"\\Telvarion").c_str(), nullptr);
-    CopyFileW(f.tree.InstallIni().c_str(), f.tree.UserIni().c_str(), FALSE);
-    WritePrivateProfileStringW(L"Device", L"bHideTelvarionDlg", L"1", f.tree.UserIni().c_str());
-    return f.Start() && f.panel->HideAtStart();
-}
-
-// Whether an icon handle still names an icon.
-bool Alive(HICON icon) {
-    ICONINFO info = {};
-    if (!icon || !GetIconInfo(icon, &info)) return false;
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    if (info.hbmMask) DeleteObject(info.hbmMask);
-    return true;
-}
-
 HICON LastIcon(const SeamRecorder& seam) {
     HICON icon = nullptr;
     for (const TrayCall& call : seam.tray)
@@ -158,7 +141,7 @@ const bool kSkip = !SoakRequested();
 TEST_CASE("tray menu soak: 5,000 openings free every menu and picture and keep the counts flat" *
           doctest::skip(kSkip)) {
     PanelFixture f;
-    REQUIRE(StartHidden(f));
+    REQUIRE(f.StartHidden());
     ModalCloser closer(f.Hwnd());
     REQUIRE(closer.Hooked());
     int opened = 0, menusLeft = 0;
@@ -179,7 +162,7 @@ TEST_CASE("tray menu soak: 5,000 openings free every menu and picture and keep t
 TEST_CASE("language soak: 5,000 switches keep registrations, icons and counts flat" * doctest::skip(kSkip)) {
     PanelFixture f;
     f.seam.systemLanguage = 0x0409;
-    REQUIRE(StartHidden(f));
+    REQUIRE(f.StartHidden());
     // A window of the program's kind that every switch re-translates.
     HWND probe = CreateWindowExW(0, L"Static", L"About", WS_POPUP, 0, 0, 80, 20, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
@@ -195,7 +178,7 @@ TEST_CASE("language soak: 5,000 switches keep registrations, icons and counts fl
         f.Command(i % 2 ? 3 : 2);  // Swedish, then French
         const HICON shown = LastIcon(f.seam);
         switched += shown && std::wstring(g_szLanguagePath) == (i % 2 ? swedish : french);
-        if (previous && previous != shown) iconsLeft += Alive(previous);
+        if (previous && previous != shown) iconsLeft += IconAlive(previous);
         previous = shown;
     });
     MESSAGE("5000 language switches in " << r.ms << " ms; " << Describe(r.before, r.after));
@@ -210,7 +193,7 @@ TEST_CASE("language soak: 5,000 switches keep registrations, icons and counts fl
 TEST_CASE("about box soak: 5,000 boxes opened and closed leave no window, registration or object" *
           doctest::skip(kSkip)) {
     PanelFixture f;
-    REQUIRE(StartHidden(f));
+    REQUIRE(f.StartHidden());
     f.Sim(L"arrive 0x0123");
     REQUIRE(PumpUntil([&] { return f.panel->DevicePresent(); }, 3000));
     KillTimer(f.Hwnd(), kTimerApplyVolumes);
@@ -255,7 +238,7 @@ TEST_CASE("repaint soak: 10,000 repaints of the panel read the picture each time
 TEST_CASE("shell restart soak: 1,000 restarts add the icon again each time and keep the counts flat" *
           doctest::skip(kSkip)) {
     PanelFixture f;
-    REQUIRE(StartHidden(f));
+    REQUIRE(f.StartHidden());
     const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
     SendMessageW(f.Hwnd(), WM_DEVLIB_SKYPE_ONLINE, 0, 0);
     const HICON icon = LastIcon(f.seam);
@@ -270,11 +253,11 @@ TEST_CASE("shell restart soak: 1,000 restarts add the icon again each time and k
         int adds = 0;
         for (const TrayCall& call : f.seam.tray)
             if (call.message == NIM_ADD) ++adds, lastAdded = call.hIcon;
-        added += adds == 1 && Alive(lastAdded);
+        added += adds == 1 && IconAlive(lastAdded);
     });
     MESSAGE("1000 shell restarts in " << r.ms << " ms; " << Describe(r.before, r.after));
     CHECK(added == r.steps);
-    CHECK(Alive(lastAdded));
+    CHECK(IconAlive(lastAdded));
     CheckFlat(r);
     // The status still follows the library after all of them.
     SendMessageW(f.Hwnd(), WM_DEVLIB_OFFHOOK, 0, 0);

@@ -4,6 +4,7 @@
 // StartupTest.)
 #include <doctest/doctest.h>
 #include "tests/process/Deployment.h"
+#include "tests/support/Text.h"
 
 #include <algorithm>
 #include <map>
@@ -12,30 +13,6 @@
 namespace {
 const DWORD kStart = 20000;
 
-std::string Narrow(const std::wstring& w) {
-    std::string s;
-    for (wchar_t c : w) s += c < 128 ? static_cast<char>(c) : '?';
-    return s;
-}
-
-void Collect(const std::wstring& root, std::map<std::wstring, std::string>& out) {
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((root + L"\\*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        if (!wcscmp(entry.cFileName, L".") || !wcscmp(entry.cFileName, L"..")) continue;
-        const std::wstring path = root + L"\\" + entry.cFileName;
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            out[path] = "<dir>";
-            Collect(path, out);
-        } else {
-            out[path] = ReadFileBytes(path);
-        }
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
-}
-
-// A copy of the program, its library and its folders `units` characters deep in the tree.
 std::wstring LayDeepCopy(const Deployment& tree, size_t units) {
     std::wstring deep = tree.App();
     while (deep.size() < units) {
@@ -69,9 +46,9 @@ TEST_CASE("bad input: program folders too deep for some of the program's paths")
         const std::wstring deep = LayDeepCopy(tree, c.units);
         REQUIRE(deep.size() == c.units);
         std::map<std::wstring, std::string> before;
-        Collect(tree.App(), before);
-        Collect(tree.AppData(), before);
-        Collect(tree.LocalAppData(), before);
+        Snapshot(tree.App(), true, before);
+        Snapshot(tree.AppData(), true, before);
+        Snapshot(tree.LocalAppData(), true, before);
 
         auto child = std::make_unique<Debuggee>();
         const std::wstring exe = deep + L"\\Telvarion.exe";
@@ -92,9 +69,9 @@ TEST_CASE("bad input: program folders too deep for some of the program's paths")
         CHECK(child->ExitCode() == 0);
 
         std::map<std::wstring, std::string> after;
-        Collect(tree.App(), after);
-        Collect(tree.AppData(), after);
-        Collect(tree.LocalAppData(), after);
+        Snapshot(tree.App(), true, after);
+        Snapshot(tree.AppData(), true, after);
+        Snapshot(tree.LocalAppData(), true, after);
         const std::wstring copy = tree.UserIni();
         const std::wstring folder = tree.AppData() + L"\\Telvarion";
         std::string changed;

@@ -88,3 +88,20 @@ std::wstring TestExeDir() {
     const std::wstring file = path;
     return file.substr(0, file.find_last_of(L'\\'));
 }
+
+void Snapshot(const std::wstring& root, bool recurse, std::map<std::wstring, std::string>& out) {
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((root + L"\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!wcscmp(entry.cFileName, L".") || !wcscmp(entry.cFileName, L"..")) continue;
+        const std::wstring path = root + L"\\" + entry.cFileName;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            out[path] = "<dir>";
+            if (recurse) Snapshot(path, true, out);
+        } else {
+            out[path] = recurse ? ReadFileBytes(path) : std::to_string(entry.nFileSizeLow);
+        }
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+}

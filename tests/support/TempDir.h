@@ -1,5 +1,6 @@
 // A folder of its own for one test, removed with everything in it afterwards.
 #pragma once
+#include <map>
 #include <string>
 
 class TempDir {
@@ -24,5 +25,8 @@ std::string ReadFileBytes(const std::wstring& path);
 bool FileExists(const std::wstring& path);
 bool CopyTree(const std::wstring& from, const std::wstring& to);
 bool RemoveTree(const std::wstring& path);
+// Adds the files and folders below `root` to `out`: each file with its bytes (or, without
+// `recurse`, only the files right inside `root`, with their sizes), each folder as "<dir>".
+void Snapshot(const std::wstring& root, bool recurse, std::map<std::wstring, std::string>& out);
 // The folder of this test executable.
 std::wstring TestExeDir();
