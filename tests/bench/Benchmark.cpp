@@ -1,22 +1,26 @@
-// How long the program's everyday work takes, and whether its memory stays put while doing
-// it over and over: a status change, a language switch, a repaint of the panel's face and the
-// start-up integrity check. Run by hand (see the README); it prints one line per measurement.
+// How long the program's everyday work takes against the bare platform calls it is made of,
+// and whether its memory stays put while doing it over and over: a status change, a language
+// switch, a repaint of the panel's face and the start-up integrity check. Run by hand or by
+// scripts/bench.sh; it prints a Markdown table.
 #include "app/Configuration.h"
 #include "app/IntegrityCheck.h"
+#include "core/Checksum.h"
 #include "ids.h"
 #include "tests/inproc/PanelFixture.h"
 
 #include <psapi.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <functional>
+#include <string>
 
 namespace {
 
 double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    return (to.QuadPart - from.QuadPart) * 1000.0 / frequency.QuadPart;
+    return static_cast<double>(to.QuadPart - from.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
 // The committed memory of the process (Wine leaves PrivateUsage at 0, but fills this).
@@ -27,10 +31,15 @@ SIZE_T CommittedBytes() {
     return counters.PagefileUsage;
 }
 
+struct Figure {
+    double microseconds;
+    long committedKiB;
+};
+
 // Runs `step` a few times to settle, then `count` times under the clock. The test seam's
 // records and the simulator's journal are emptied at every run, so that only the program's
-// own memory is counted.
-void Measure(PanelFixture& f, const char* name, int count, const std::function<void(int)>& work) {
+// own memory is counted; the floors pay for the same emptying.
+Figure Measure(PanelFixture& f, int count, const std::function<void(int)>& work) {
     auto step = [&](int i) {
         work(i);
         f.seam.Clear();
@@ -43,8 +52,27 @@ void Measure(PanelFixture& f, const char* name, int count, const std::function<v
     for (int i = 0; i < count; ++i) step(i);
     QueryPerformanceCounter(&end);
     const SIZE_T after = CommittedBytes();
-    std::printf("%-34s %7d runs  %9.1f us each  committed %+ld KiB\n", name, count,
-                Milliseconds(start, end) * 1000.0 / count, static_cast<long>(after - before) / 1024);
+    return {Milliseconds(start, end) * 1000.0 / count, static_cast<long>(after - before) / 1024};
+}
+
+void Row(const char* operation, int count, const Figure& program, const char* floorMadeOf, const Figure& floor) {
+    std::printf("| %s | %d | %.1f | %.1f | %.2f× | %s | %+ld |\n", operation, count, program.microseconds,
+                floor.microseconds, floor.microseconds > 0 ? program.microseconds / floor.microseconds : 0.0,
+                floorMadeOf, program.committedKiB);
+}
+
+std::wstring ProgramFile(const wchar_t* name) { return std::wstring(GetModuleDir().text) + name; }
+
+// One modify of the tray icon through the same seam the program uses.
+void TrayModify(HWND owner, UINT flags, HICON icon, const wchar_t* tip) {
+    NOTIFYICONDATAW data = {};
+    data.cbSize = sizeof data;
+    data.hWnd = owner;
+    data.uID = IDR_TRAYMENU;
+    data.uFlags = flags;
+    data.hIcon = icon;
+    lstrcpynW(data.szTip, tip, ARRAYSIZE(data.szTip));
+    Platform().ShellNotifyIcon(NIM_MODIFY, &data);
 }
 
 }  // namespace
@@ -57,25 +85,82 @@ int main() {
         return 1;
     }
     HWND panel = f.Hwnd();
-    std::printf("committed at start: %lu KiB\n", static_cast<unsigned long>(CommittedBytes() / 1024));
+    std::printf("### Everyday work against its floor\n\n");
+    std::printf("Microseconds per run in one process with the panel up (tray calls go to the test "
+                "recorder, for the program and its floor alike); the floor is the bare platform calls "
+                "the operation is made of. Committed memory is the change over all runs.\n\n");
+    std::printf("| Operation | Runs | Telvarion, µs | Floor, µs | Ratio | Floor made of | Committed KiB |\n"
+                "|---|---|---|---|---|---|---|\n");
 
-    Measure(f, "status change (icon and tooltip)", 5000, [&](int i) {
+    // A status change: one icon file loaded, then the picture and the tooltip modified.
+    const std::wstring iconFile = ProgramFile(L"\\Resource\\NOSKYPE_OFFHOOK.ico");
+    const Figure status = Measure(f, 5000, [&](int i) {
         SendMessageW(panel, i % 2 ? WM_DEVLIB_OFFHOOK : WM_DEVLIB_ONHOOK, 0, 0);
     });
-    Measure(f, "language switch (3 files in turn)", 1000, [&](int i) { f.Command(1 + i % 3); });
+    const Figure statusFloor = Measure(f, 5000, [&](int) {
+        HICON icon = static_cast<HICON>(LoadImageW(nullptr, iconFile.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+        TrayModify(panel, NIF_ICON, icon, L"");
+        TrayModify(panel, NIF_TIP, nullptr, L"Telvarion");
+        if (icon) DestroyIcon(icon);
+    });
+    Row("Status change", 5000, status, "1 icon load + 2 tray modifies", statusFloor);
+
+    // A language switch re-translates every registered window; its floor is one lookup in the
+    // language file and one set-text for each of them.
+    const size_t windows = f.languages.RegisteredWindows().size();
+    const std::wstring languageFile = ProgramFile(L"\\Language\\French.ini");
+    const Figure language = Measure(f, 1000, [&](int i) { f.Command(1 + i % 3); });
+    const Figure languageFloor = Measure(f, 1000, [&](int) {
+        wchar_t text[260];
+        for (size_t w = 0; w < windows; ++w) {
+            GetPrivateProfileStringW(L"WindowText", L"Telvarion Panel", L"Telvarion Panel", text, 260,
+                                     languageFile.c_str());
+            SetWindowTextW(panel, text);
+        }
+    });
+    char languageFloorText[64];
+    std::snprintf(languageFloorText, sizeof languageFloorText, "%zu × (1 INI lookup + 1 set-text)", windows);
+    Row("Language switch (3 files in turn)", 1000, language, languageFloorText, languageFloor);
 
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP canvas = CreateCompatibleBitmap(screen, 300, 305);
     HGDIOBJ old = SelectObject(memory, canvas);
-    Measure(f, "panel face repaint (reads bk.bmp)", 2000, [&](int) {
+    const std::wstring picture = ProgramFile(L"\\Resource\\bk.bmp");
+    const Figure repaint = Measure(f, 2000, [&](int) {
         SendMessageW(panel, WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), 0);
     });
+    const Figure repaintFloor = Measure(f, 2000, [&](int) {
+        HBITMAP bitmap = static_cast<HBITMAP>(LoadImageW(nullptr, picture.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+        HDC source = CreateCompatibleDC(memory);
+        HGDIOBJ previous = SelectObject(source, bitmap);
+        BitBlt(memory, 0, 0, 300, 305, source, 0, 0, SRCCOPY);
+        SelectObject(source, previous);
+        DeleteDC(source);
+        DeleteObject(bitmap);
+    });
+    Row("Panel face repaint", 2000, repaint, "1 bitmap load + 1 blit", repaintFloor);
     SelectObject(memory, old);
     DeleteObject(canvas);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
 
-    Measure(f, "integrity check at start-up", 500, [&](int) { CheckResourceIntegrity(); });
+    // The integrity check reads the picture once and nine keys of the installation's file.
+    const Figure integrity = Measure(f, 500, [&](int) { CheckResourceIntegrity(); });
+    const Figure integrityFloor = Measure(f, 500, [&](int) {
+        static unsigned char bytes[checksum::kFileBufferSize];
+        HANDLE file = CreateFileW(picture.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        DWORD got = 0;
+        if (file != INVALID_HANDLE_VALUE) {
+            ReadFile(file, bytes, sizeof bytes, &got, nullptr);
+            CloseHandle(file);
+        }
+        wchar_t text[260];
+        for (int key = 0; key < 9; ++key)
+            GetPrivateProfileStringW(szAppSection, L"Version", L"", text, 260, szInstallIniPath);
+    });
+    Row("Integrity check at start-up", 500, integrity, "1 file read + 9 INI lookups", integrityFloor);
+    std::printf("\nCommitted memory with the panel up: %lu KiB.\n\n",
+                static_cast<unsigned long>(CommittedBytes() / 1024));
     return 0;
 }
