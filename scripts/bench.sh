@@ -68,5 +68,8 @@ memory=$(awk '/^MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo)
     echo "hidden show. At idle with an adapter each poll also writes the \"Get speak\" debug line, enables"
     echo "both sliders and moves them while the language manager's hook sees every message sent on the"
     echo "thread; those platform calls are its wake-ups beyond the floor's, one poll a second either way."
+    echo "In the everyday work, a language switch also saves the choice (an INI write), looks the file up"
+    echo "in the language list, re-translates the tray menu, refreshes the tooltip and tells the library;"
+    echo "its floor counts only the look-up and set-text of each registered window."
 } >"$ROOT/BENCHMARKS.md"
 echo "Wrote $ROOT/BENCHMARKS.md"
