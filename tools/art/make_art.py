@@ -167,6 +167,25 @@ def png(canvas):
             chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
 
 
+def bmp4(canvas):
+    """A bottom-up 16-colour BITMAPINFOHEADER file, for pictures of at most 16 colours: the
+    same picture as bmp24 in a fraction of the bytes."""
+    palette = sorted({(r, g, b) for row in canvas.px for r, g, b, _ in row})
+    assert len(palette) <= 16, 'bmp4 takes at most 16 colours'
+    index = {c: i for i, c in enumerate(palette)}
+    row = ((canvas.w * 4 + 31) // 32) * 4
+    data = bytearray()
+    for y in reversed(range(canvas.h)):
+        nibbles = [index[(r, g, b)] for r, g, b, _ in canvas.px[y]] + [0]
+        line = bytes((nibbles[x] << 4) | (nibbles[x + 1] if x + 1 < canvas.w else 0) for x in range(0, canvas.w, 2))
+        data += line + bytes(row - len(line))
+    colours = b''.join(bytes((b, g, r, 0)) for r, g, b in palette)
+    header = struct.pack('<IiiHHIIiiII', 40, canvas.w, canvas.h, 1, 4, 0, len(data), 2835, 2835,
+                         len(palette), len(palette))
+    offset = 14 + len(header) + len(colours)
+    return b'BM' + struct.pack('<IHHI', offset + len(data), 0, 0, offset) + header + colours + data
+
+
 def ico(canvases):
     """An .ico file with one 32-bit image per canvas, in the given order: a BMP image (alpha
     channel and AND mask) up to 48 pixels, a PNG image for 256."""
@@ -452,7 +471,9 @@ def main():
         (out / name).write_bytes(ico([status_icon(s, *args) for s in STATUS_SIZES]))
     (out / 'Telvarion.ico').write_bytes(ico([program_icon(s) for s in PROGRAM_SIZES]))
     for name in ('star', 'arrows', 'pause', 'question', 'heart', 'wrench'):
-        (out / f'menu_{name}.bmp').write_bytes(bmp24(pictogram(name)))
+        picture = pictogram(name)
+        few = len({(r, g, b) for row in picture.px for r, g, b, _ in row}) <= 16
+        (out / f'menu_{name}.bmp').write_bytes(bmp4(picture) if few else bmp24(picture))
 
 
 if __name__ == '__main__':
