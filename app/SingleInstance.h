@@ -17,8 +17,8 @@ public:
 private:
     bool CreateAndTest(const wchar_t* name);
 
-    UniqueKernelHandle m_created[2];  // every mutex handle created on the way
-    HANDLE m_instanceMutex = nullptr;  // the last one created
+    UniqueKernelHandle m_created[2];    // every mutex handle created on the way
+    HANDLE m_instanceMutex = nullptr;   // the last one created
     UniqueKernelHandle m_programMutex;  // a second handle to the program-wide one, for the first instance
 };
 

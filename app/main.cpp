@@ -10,6 +10,4 @@ CTelvarionApp theApp;
 CDebugTrace theTrace;
 CLanguageManager theLanguageManager;
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    return theApp.Run(instance);
-}
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) { return theApp.Run(instance); }

@@ -37,7 +37,8 @@ struct SavedValue {
     const wchar_t* section;
     const wchar_t* key;
 };
-constexpr SavedValue kSavedValues[] = {{L"Device", L"iSpkVolume"}, {L"Device", L"iMicVolume"}, {nullptr, L"LanguageID"}};
+constexpr SavedValue kSavedValues[] = {
+    {L"Device", L"iSpkVolume"}, {L"Device", L"iMicVolume"}, {nullptr, L"LanguageID"}};
 
 // Replaces an outdated per-user copy with a fresh copy of the installation copy, keeping the
 // saved values that the old copy held (an empty value counts as none). When the old copy

@@ -11,11 +11,11 @@ namespace checksum {
 constexpr size_t kTextValueCount = 7;
 
 // The keys of the application section whose values are joined, in joining order.
-inline constexpr const char16_t* kTextKeys[kTextValueCount] = {
-    u"Version", u"Help", u"Update", u"Copyright", u"SWText", u"Software", u"AboutText"};
+inline constexpr const char16_t* kTextKeys[kTextValueCount] = {u"Version", u"Help",     u"Update",   u"Copyright",
+                                                               u"SWText",  u"Software", u"AboutText"};
 // The same names for the platform's wide-character profile functions.
-inline constexpr const wchar_t* kTextKeysW[kTextValueCount] = {
-    L"Version", L"Help", L"Update", L"Copyright", L"SWText", L"Software", L"AboutText"};
+inline constexpr const wchar_t* kTextKeysW[kTextValueCount] = {L"Version", L"Help",     L"Update",   L"Copyright",
+                                                               L"SWText",  L"Software", L"AboutText"};
 
 // The values joined without separators; each value is taken as given (the profile reader has
 // already cut it to 259 units).

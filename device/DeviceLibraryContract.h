@@ -8,15 +8,15 @@
 #include <windows.h>
 
 // Starts the library, which reports to `panel`; returns the library's own window, or null.
-typedef HWND (WINAPI* InstallTelvarionFn)(HWND panel);
+typedef HWND(WINAPI* InstallTelvarionFn)(HWND panel);
 // Stops the library; nothing is reported afterwards.
-typedef void (WINAPI* UninstallTelvarionFn)(void);
+typedef void(WINAPI* UninstallTelvarionFn)(void);
 // Writes each current volume (0..100); a volume that is not available keeps the caller's -1.
-typedef void (WINAPI* GetVolumesFn)(int* speaker, int* mic);
+typedef void(WINAPI* GetVolumesFn)(int* speaker, int* mic);
 // Applies each volume; -1 leaves that one as it is.
-typedef void (WINAPI* SetVolumesFn)(int speaker, int mic);
+typedef void(WINAPI* SetVolumesFn)(int speaker, int mic);
 
-#define TELVARION_INSTALL_NAME    "InstallTelvarion"
-#define TELVARION_UNINSTALL_NAME  "UninstallTelvarion"
+#define TELVARION_INSTALL_NAME       "InstallTelvarion"
+#define TELVARION_UNINSTALL_NAME     "UninstallTelvarion"
 #define TELVARION_GETVOLUMES_ORDINAL 5
 #define TELVARION_SETVOLUMES_ORDINAL 6

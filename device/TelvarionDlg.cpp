@@ -56,9 +56,7 @@ const MessageMapEntry* CTelvarionDlg::GetMessageMap() const {
     return map;
 }
 
-void CTelvarionDlg::DoDataExchange(CDataExchange& dx) {
-    m_volumes.BindSliders(dx);
-}
+void CTelvarionDlg::DoDataExchange(CDataExchange& dx) { m_volumes.BindSliders(dx); }
 
 BOOL CTelvarionDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -227,9 +225,7 @@ LRESULT CTelvarionDlg::OnLButtonDown(WPARAM wp, LPARAM lp) {
     return Default();
 }
 
-LRESULT CTelvarionDlg::OnSetCursor(WPARAM, LPARAM) {
-    return CPanelLook::SetHotSpotCursor(m_hWnd) ? TRUE : Default();
-}
+LRESULT CTelvarionDlg::OnSetCursor(WPARAM, LPARAM) { return CPanelLook::SetHotSpotCursor(m_hWnd) ? TRUE : Default(); }
 
 LRESULT CTelvarionDlg::OnWindowPosChanging(WPARAM, LPARAM lp) {
     if (!m_hideAtStart) return Default();

@@ -78,9 +78,9 @@ private:
     int m_aboutOpen = 0;
     int m_hideAtStart = 0;
     bool m_waitingForShell = false;  // the tray icon could not be added yet
-    CPanelLook m_look;  // the two slider brushes
+    CPanelLook m_look;               // the two slider brushes
     CSystemIcon m_trayIcon;
-    CVolumeSync m_volumes;  // the two sliders and the volume timers
-    HICON m_hIcon;  // a shared resource icon: never destroyed
+    CVolumeSync m_volumes;          // the two sliders and the volume timers
+    HICON m_hIcon;                  // a shared resource icon: never destroyed
     CLanguageManager* m_languages;  // the process's manager, handed to the tray menu and the about box
 };

@@ -6,7 +6,7 @@
 namespace {
 CApplication* g_application = nullptr;
 HINSTANCE g_instance = nullptr;
-}
+}  // namespace
 
 CApplication::CApplication() { g_application = this; }
 
@@ -44,4 +44,3 @@ int CApplication::Run(HINSTANCE instance) {
 CApplication* AfxGetApp() { return g_application; }
 
 HINSTANCE AppInstance() { return g_instance ? g_instance : GetModuleHandleW(nullptr); }
-

@@ -14,16 +14,16 @@ INT_PTR CDialog::DoModal() {
     m_modal = true;
     // The platform's modal loop ends on EndDialog, and on WM_QUIT, which it posts again and
     // answers by destroying the dialog.
-    INT_PTR result = DialogBoxParamW(AppInstance(), MAKEINTRESOURCEW(m_templateId), m_parent,
-                                     &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+    INT_PTR result = DialogBoxParamW(AppInstance(), MAKEINTRESOURCEW(m_templateId), m_parent, &CDialog::DialogProc,
+                                     reinterpret_cast<LPARAM>(this));
     m_modal = false;
     return result;
 }
 
 bool CDialog::Create() {
     m_modal = false;
-    return CreateDialogParamW(AppInstance(), MAKEINTRESOURCEW(m_templateId), m_parent,
-                              &CDialog::DialogProc, reinterpret_cast<LPARAM>(this)) != nullptr;
+    return CreateDialogParamW(AppInstance(), MAKEINTRESOURCEW(m_templateId), m_parent, &CDialog::DialogProc,
+                              reinterpret_cast<LPARAM>(this)) != nullptr;
 }
 
 void CDialog::EndDialog(INT_PTR result) {
@@ -49,8 +49,14 @@ void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 LRESULT CDialog::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     // Enter and Escape reach the dialog as clicks on IDOK and IDCANCEL.
     if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
-        if (LOWORD(wp) == IDOK) { OnOK(); return 0; }
-        if (LOWORD(wp) == IDCANCEL) { OnCancel(); return 0; }
+        if (LOWORD(wp) == IDOK) {
+            OnOK();
+            return 0;
+        }
+        if (LOWORD(wp) == IDCANCEL) {
+            OnCancel();
+            return 0;
+        }
     }
     return CWindow::WindowProc(msg, wp, lp);
 }

@@ -17,6 +17,10 @@ bool CopyText(wchar_t* buffer, size_t units, const wchar_t* text);
 bool AppendText(wchar_t* buffer, size_t units, const wchar_t* text);
 
 template <size_t N>
-bool CopyText(wchar_t (&buffer)[N], const wchar_t* text) { return CopyText(buffer, N, text); }
+bool CopyText(wchar_t (&buffer)[N], const wchar_t* text) {
+    return CopyText(buffer, N, text);
+}
 template <size_t N>
-bool AppendText(wchar_t (&buffer)[N], const wchar_t* text) { return AppendText(buffer, N, text); }
+bool AppendText(wchar_t (&buffer)[N], const wchar_t* text) {
+    return AppendText(buffer, N, text);
+}

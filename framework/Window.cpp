@@ -3,7 +3,7 @@
 namespace {
 // The object pointer travels as a window property, so no global table is needed.
 const wchar_t kObjectProperty[] = L"Telvarion.CWindow";
-}
+}  // namespace
 
 CWindow::~CWindow() {
     if (m_hWnd && FromHandle(m_hWnd) == this) UnsubclassWindow();
@@ -58,9 +58,7 @@ LRESULT CWindow::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProc(msg, wp, lp);
 }
 
-LRESULT CWindow::Default() {
-    return DefWindowProc(m_current.msg, m_current.wp, m_current.lp);
-}
+LRESULT CWindow::Default() { return DefWindowProc(m_current.msg, m_current.wp, m_current.lp); }
 
 LRESULT CWindow::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (m_previousProc) return CallWindowProcW(m_previousProc, m_hWnd, msg, wp, lp);

@@ -70,5 +70,9 @@ private:
     bool Dispatch(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
     WNDPROC m_previousProc = nullptr;
-    struct CurrentMessage { UINT msg; WPARAM wp; LPARAM lp; } m_current{};
+    struct CurrentMessage {
+        UINT msg;
+        WPARAM wp;
+        LPARAM lp;
+    } m_current{};
 };

@@ -15,6 +15,6 @@ const wchar_t* DefaultLanguageFile(LANGID language);
 void SelectStartupLanguage();
 
 // A language picked from the tray menu (command id 1..99): saves the choice and, when
-// LangType.ini names a file for it in the language folder or below, makes that file current. Returns whether it switched; the
-// caller then refreshes the tooltip and tells the device library.
+// LangType.ini names a file for it in the language folder or below, makes that file current. Returns whether it
+// switched; the caller then refreshes the tooltip and tells the device library.
 bool OnLanguageCommand(int commandId);

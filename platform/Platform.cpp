@@ -2,13 +2,9 @@
 
 namespace {
 const PlatformCalls kReal = {
-    &Shell_NotifyIconW,
-    &ShellExecuteW,
-    &MessageBoxW,
-    &OutputDebugStringW,
-    &GetSystemDefaultLangID,
+    &Shell_NotifyIconW, &ShellExecuteW, &MessageBoxW, &OutputDebugStringW, &GetSystemDefaultLangID,
 };
 PlatformCalls g_calls = kReal;
-}
+}  // namespace
 
 PlatformCalls& Platform() { return g_calls; }

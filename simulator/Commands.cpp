@@ -52,12 +52,30 @@ bool Execute(const std::vector<std::wstring>& words, bool allowWait, DWORD* wait
     const size_t args = words.size() - 1;
     long long a = 0, b = 0;
     if (args == 0) {
-        if (verb == L"online") { SetOnline(true); return true; }
-        if (verb == L"offline") { SetOnline(false); return true; }
-        if (verb == L"arrive") { Arrive(kDefaultVersion); return true; }
-        if (verb == L"remove") { Remove(); return true; }
-        if (verb == L"offhook") { SetOffHook(true); return true; }
-        if (verb == L"onhook") { SetOffHook(false); return true; }
+        if (verb == L"online") {
+            SetOnline(true);
+            return true;
+        }
+        if (verb == L"offline") {
+            SetOnline(false);
+            return true;
+        }
+        if (verb == L"arrive") {
+            Arrive(kDefaultVersion);
+            return true;
+        }
+        if (verb == L"remove") {
+            Remove();
+            return true;
+        }
+        if (verb == L"offhook") {
+            SetOffHook(true);
+            return true;
+        }
+        if (verb == L"onhook") {
+            SetOffHook(false);
+            return true;
+        }
         if (verb == L"options") return OpenOptionsWindow();
         return false;
     }
@@ -78,7 +96,7 @@ bool Execute(const std::vector<std::wstring>& words, bool allowWait, DWORD* wait
     return false;
 }
 
-}
+}  // namespace
 
 std::vector<std::wstring> SplitCommands(const std::wstring& text) {
     std::vector<std::wstring> commands;
@@ -138,4 +156,4 @@ bool RunCommandsNow(const std::wstring& text) {
     return allUnderstood;
 }
 
-}
+}  // namespace sim

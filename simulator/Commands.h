@@ -24,4 +24,4 @@ bool RunCommandsNow(const std::wstring& text);
 // Numbers as the language writes them: decimal with an optional '-', or hex after "0x".
 bool ParseNumber(const std::wstring& word, long long* value);
 
-}
+}  // namespace sim

@@ -20,7 +20,7 @@ void Report(UINT message, WPARAM wp = 0) {
 
 int Clamp(int volume) { return volume < 0 ? 0 : volume > 100 ? 100 : volume; }
 
-}
+}  // namespace
 
 const DeviceState& Device() { return g_state; }
 
@@ -78,4 +78,4 @@ void ProgramGetVolumes(int* speaker, int* mic) {
     if (mic && g_state.mic != kNoVolume) *mic = g_state.mic;
 }
 
-}
+}  // namespace sim

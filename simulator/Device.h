@@ -8,11 +8,11 @@ namespace sim {
 constexpr int kNoVolume = -1;  // a volume the adapter does not offer
 
 struct DeviceState {
-    bool online = false;          // Skype available
-    bool present = false;         // adapter connected
-    unsigned short version = 0;   // device version number of the connected (or last) adapter
+    bool online = false;         // Skype available
+    bool present = false;        // adapter connected
+    unsigned short version = 0;  // device version number of the connected (or last) adapter
     bool offHook = false;
-    int speaker = 50;             // 0..100 or kNoVolume
+    int speaker = 50;  // 0..100 or kNoVolume
     int mic = 50;
 };
 
@@ -44,4 +44,4 @@ void SetDeviceVolumes(int speaker, int mic);
 void ProgramSetVolumes(int speaker, int mic);
 void ProgramGetVolumes(int* speaker, int* mic);
 
-}
+}  // namespace sim

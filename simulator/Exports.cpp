@@ -24,7 +24,7 @@ std::wstring Environment(const wchar_t* name) {
     return length < size ? std::wstring(value.data(), length) : std::wstring();
 }
 
-}
+}  // namespace
 
 extern "C" {
 
@@ -63,9 +63,7 @@ void WINAPI SetVolumes(int speaker, int mic) {
     sim::ProgramSetVolumes(speaker, mic);
 }
 
-int WINAPI TelvarionSimCommand(const wchar_t* commands) {
-    return commands && sim::RunCommandsNow(commands) ? 1 : 0;
-}
+int WINAPI TelvarionSimCommand(const wchar_t* commands) { return commands && sim::RunCommandsNow(commands) ? 1 : 0; }
 
 int WINAPI TelvarionSimJournal(wchar_t* buffer, int size) {
     const std::wstring& journal = sim::JournalText();
@@ -79,5 +77,4 @@ int WINAPI TelvarionSimJournal(wchar_t* buffer, int size) {
 }
 
 void WINAPI TelvarionSimClearJournal(void) { sim::ClearJournal(); }
-
 }

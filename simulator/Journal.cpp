@@ -14,7 +14,7 @@ std::wstring& Lines() {
     return lines;
 }
 
-}
+}  // namespace
 
 void Journal(const std::wstring& text) {
     std::wstring line = L"sim: " + text + L"\n";
@@ -31,4 +31,4 @@ const std::wstring& JournalText() { return Lines(); }
 
 void ClearJournal() { Lines().clear(); }
 
-}
+}  // namespace sim

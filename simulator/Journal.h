@@ -12,4 +12,4 @@ void Journal(const std::wstring& text);
 const std::wstring& JournalText();
 void ClearJournal();
 
-}
+}  // namespace sim

@@ -32,8 +32,8 @@ HWND g_options = nullptr;
 
 HWND Item(int id) { return GetDlgItem(g_options, id); }
 
-HWND AddControl(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id,
-                int x, int y, int width, int height) {
+HWND AddControl(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id, int x, int y, int width,
+                int height) {
     HWND control = CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ModuleInstance(), nullptr);
     // A stock font: shared by the system, so there is nothing to release afterwards.
@@ -47,8 +47,7 @@ void CreateControls(HWND window) {
     AddControl(window, WC_BUTTONW, L"Skype online", check, kOnline, 10, 10, 260, 20);
     AddControl(window, WC_BUTTONW, L"Adapter connected", check, kAdapter, 10, 36, 140, 20);
     AddControl(window, WC_STATICW, L"Version (hex):", label, 0, 154, 39, 70, 16);
-    HWND version = AddControl(window, WC_EDITW, L"", WS_BORDER | WS_TABSTOP, kVersion,
-                              226, 36, 44, 20);
+    HWND version = AddControl(window, WC_EDITW, L"", WS_BORDER | WS_TABSTOP, kVersion, 226, 36, 44, 20);
     SendMessageW(version, EM_SETLIMITTEXT, kVersionChars, 0);
     AddControl(window, WC_BUTTONW, L"Handset off hook", check, kOffHook, 10, 62, 260, 20);
     AddControl(window, WC_STATICW, L"", label, kSpeakerLabel, 10, 94, 260, 16);
@@ -109,11 +108,20 @@ void OnCommand(int id, int code) {
     if (code != BN_CLICKED) return;
     const bool checked = IsDlgButtonChecked(g_options, id) == BST_CHECKED;
     switch (id) {
-    case kOnline: RunCommandsNow(checked ? L"online" : L"offline"); break;
-    case kAdapter: RunCommandsNow(checked ? ArrivalCommand() : L"remove"); break;
-    case kOffHook: RunCommandsNow(checked ? L"offhook" : L"onhook"); break;
-    case kClose: DestroyWindow(g_options); return;
-    default: return;
+    case kOnline:
+        RunCommandsNow(checked ? L"online" : L"offline");
+        break;
+    case kAdapter:
+        RunCommandsNow(checked ? ArrivalCommand() : L"remove");
+        break;
+    case kOffHook:
+        RunCommandsNow(checked ? L"offhook" : L"onhook");
+        break;
+    case kClose:
+        DestroyWindow(g_options);
+        return;
+    default:
+        return;
     }
     // A rejected command changed nothing, but the check box has already flipped itself.
     Refresh();
@@ -123,9 +131,12 @@ void OnSlider(HWND slider) {
     const DeviceState& device = Device();
     const int position = static_cast<int>(SendMessageW(slider, TBM_GETPOS, 0, 0));
     int speaker = device.speaker, mic = device.mic;
-    if (slider == Item(kSpeaker)) speaker = position;
-    else if (slider == Item(kMic)) mic = position;
-    else return;
+    if (slider == Item(kSpeaker))
+        speaker = position;
+    else if (slider == Item(kMic))
+        mic = position;
+    else
+        return;
     if (speaker == device.speaker && mic == device.mic) return;
     wchar_t command[48];
     swprintf(command, sizeof command / sizeof command[0], L"volumes %d %d", speaker, mic);
@@ -153,7 +164,7 @@ LRESULT CALLBACK OptionsProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-}
+}  // namespace
 
 bool RegisterOptionsClass(HINSTANCE instance) {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
@@ -197,4 +208,4 @@ void RefreshOptionsWindow() {
     if (g_options) Refresh();
 }
 
-}
+}  // namespace sim

@@ -18,4 +18,4 @@ void CloseOptionsWindow();
 // Brings the controls in line with the model and the language path; nothing when closed.
 void RefreshOptionsWindow();
 
-}
+}  // namespace sim

@@ -35,4 +35,4 @@ void StopScript(HWND window) {
     if (window) KillTimer(window, kScriptTimer);
 }
 
-}
+}  // namespace sim

@@ -17,4 +17,4 @@ void OnScriptTimer(HWND window);
 // Drops whatever has not run yet.
 void StopScript(HWND window);
 
-}
+}  // namespace sim

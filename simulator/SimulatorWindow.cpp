@@ -61,7 +61,7 @@ LRESULT CALLBACK SimulatorProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-}
+}  // namespace
 
 HINSTANCE ModuleInstance() {
     HMODULE module = nullptr;
@@ -90,8 +90,8 @@ HWND CreateSimulatorWindow() {
     swprintf(title, sizeof title / sizeof title[0], L"Telvarion simulator %lx", GetCurrentProcessId());
     // A hidden top-level window rather than a message-only one: FindWindowW and EnumWindows
     // see it, and a message-only window would hide the simulator from tests outside.
-    g_window = CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, title, WS_POPUP, 0, 0, 0, 0,
-                               nullptr, nullptr, instance, nullptr);
+    g_window = CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, title, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
+                               nullptr);
     if (!g_window) {
         UnregisterOptionsClass(instance);
         UnregisterClassW(kWindowClass, instance);
@@ -114,4 +114,4 @@ HWND SimulatorWindow() { return g_window; }
 
 const wchar_t* LanguagePath() { return g_language; }
 
-}
+}  // namespace sim

@@ -26,4 +26,4 @@ HWND SimulatorWindow();
 // The language file the program named last; empty until it names one.
 const wchar_t* LanguagePath();
 
-}
+}  // namespace sim

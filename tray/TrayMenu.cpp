@@ -23,8 +23,8 @@ const ItemBitmap kItemBitmaps[] = {
     {0, IDB_MENU_HEART},  {2, IDB_MENU_ADVANCED}, {4, IDB_MENU_HEART}, {6, IDB_MENU_HELP},
     {8, IDB_MENU_UPDATE}, {10, IDB_MENU_ABOUT},   {12, IDB_MENU_EXIT},
 };
-const int kBitmapIds[] = {IDB_MENU_EXIT, IDB_MENU_UPDATE, IDB_MENU_HELP, IDB_MENU_ABOUT, IDB_MENU_HEART,
-                          IDB_MENU_ADVANCED};
+const int kBitmapIds[] = {IDB_MENU_EXIT,  IDB_MENU_UPDATE, IDB_MENU_HELP,
+                          IDB_MENU_ABOUT, IDB_MENU_HEART,  IDB_MENU_ADVANCED};
 
 void AppendLanguages(HMENU submenu) {
     wchar_t listPath[kTextUnits];

@@ -26,7 +26,8 @@ BOOL CAboutDlg::OnInitDialog() {
             m_languages->ForgetWindow(GetDlgItem(id));
     }
 
-    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(LoadIconW(AppInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME))));
+    SendMessage(WM_SETICON, ICON_SMALL,
+                reinterpret_cast<LPARAM>(LoadIconW(AppInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME))));
 
     wchar_t text[kTextUnits] = L"";
     ReadIniString(szInstallIniPath, L"SoftInfo", L"Version", L"", text, kTextUnits);

@@ -107,38 +107,42 @@ int main() {
     }
     HWND panel = f.Hwnd();
     std::printf("### Everyday work against its floor\n\n");
-    std::printf("Microseconds per run in one process with the panel up (tray calls go to the test "
-                "recorder, for the program and its floor alike); the floor is the bare platform calls "
-                "the operation is made of. Both run in ten rounds that take turns; the figures are the "
-                "medians of the rounds and the median of the round-by-round ratios. Committed memory is "
-                "the change over all runs.\n\n");
-    std::printf("| Operation | Runs | Telvarion, µs | Floor, µs | Ratio | Floor made of | Committed KiB |\n"
-                "|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "Microseconds per run in one process with the panel up (tray calls go to the test "
+        "recorder, for the program and its floor alike); the floor is the bare platform calls "
+        "the operation is made of. Both run in ten rounds that take turns; the figures are the "
+        "medians of the rounds and the median of the round-by-round ratios. Committed memory is "
+        "the change over all runs.\n\n");
+    std::printf(
+        "| Operation | Runs | Telvarion, µs | Floor, µs | Ratio | Floor made of | Committed KiB |\n"
+        "|---|---|---|---|---|---|---|\n");
 
     // A status change: one icon file loaded, then the picture and the tooltip modified.
     const std::wstring iconFile = BesideProgram(L"\\Resource\\NOSKYPE_OFFHOOK.ico");
-    const Figure status = Compare(f, 5000, [&](int i) {
-        SendMessageW(panel, i % 2 ? WM_DEVLIB_OFFHOOK : WM_DEVLIB_ONHOOK, 0, 0);
-    }, [&](int) {
-        HICON icon = static_cast<HICON>(LoadImageW(nullptr, iconFile.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
-        TrayModify(panel, NIF_ICON, icon, L"");
-        TrayModify(panel, NIF_TIP, nullptr, L"Telvarion");
-        if (icon) DestroyIcon(icon);
-    });
+    const Figure status = Compare(
+        f, 5000, [&](int i) { SendMessageW(panel, i % 2 ? WM_DEVLIB_OFFHOOK : WM_DEVLIB_ONHOOK, 0, 0); },
+        [&](int) {
+            HICON icon = static_cast<HICON>(LoadImageW(nullptr, iconFile.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+            TrayModify(panel, NIF_ICON, icon, L"");
+            TrayModify(panel, NIF_TIP, nullptr, L"Telvarion");
+            if (icon) DestroyIcon(icon);
+        });
     Row("Status change", 5000, status, "1 icon load + 2 tray modifies");
 
     // A language switch re-translates every registered window; its floor is one lookup in the
     // language file and one set-text for each of them.
     const size_t windows = f.languages.RegisteredWindows().size();
     const std::wstring languageFile = BesideProgram(L"\\Language\\French.ini");
-    const Figure language = Compare(f, 1000, [&](int i) { f.Command(1 + i % 3); }, [&](int) {
-        wchar_t text[260];
-        for (size_t w = 0; w < windows; ++w) {
-            GetPrivateProfileStringW(L"WindowText", L"Telvarion Panel", L"Telvarion Panel", text, 260,
-                                     languageFile.c_str());
-            SetWindowTextW(panel, text);
-        }
-    });
+    const Figure language = Compare(
+        f, 1000, [&](int i) { f.Command(1 + i % 3); },
+        [&](int) {
+            wchar_t text[260];
+            for (size_t w = 0; w < windows; ++w) {
+                GetPrivateProfileStringW(L"WindowText", L"Telvarion Panel", L"Telvarion Panel", text, 260,
+                                         languageFile.c_str());
+                SetWindowTextW(panel, text);
+            }
+        });
     char languageFloorText[64];
     std::snprintf(languageFloorText, sizeof languageFloorText, "%zu × (1 INI lookup + 1 set-text)", windows);
     Row("Language switch (3 files in turn)", 1000, language, languageFloorText);
@@ -148,17 +152,18 @@ int main() {
     HBITMAP canvas = CreateCompatibleBitmap(screen, 300, 305);
     HGDIOBJ old = SelectObject(memory, canvas);
     const std::wstring picture = BesideProgram(L"\\Resource\\bk.bmp");
-    const Figure repaint = Compare(f, 2000, [&](int) {
-        SendMessageW(panel, WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), 0);
-    }, [&](int) {
-        HBITMAP bitmap = static_cast<HBITMAP>(LoadImageW(nullptr, picture.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-        HDC source = CreateCompatibleDC(memory);
-        HGDIOBJ previous = SelectObject(source, bitmap);
-        BitBlt(memory, 0, 0, 300, 305, source, 0, 0, SRCCOPY);
-        SelectObject(source, previous);
-        DeleteDC(source);
-        DeleteObject(bitmap);
-    });
+    const Figure repaint = Compare(
+        f, 2000, [&](int) { SendMessageW(panel, WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), 0); },
+        [&](int) {
+            HBITMAP bitmap =
+                static_cast<HBITMAP>(LoadImageW(nullptr, picture.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+            HDC source = CreateCompatibleDC(memory);
+            HGDIOBJ previous = SelectObject(source, bitmap);
+            BitBlt(memory, 0, 0, 300, 305, source, 0, 0, SRCCOPY);
+            SelectObject(source, previous);
+            DeleteDC(source);
+            DeleteObject(bitmap);
+        });
     Row("Panel face repaint", 2000, repaint, "1 bitmap load + 1 blit");
     SelectObject(memory, old);
     DeleteObject(canvas);
@@ -167,18 +172,21 @@ int main() {
 
     // The integrity check reads the picture once and nine keys of the installation's file.
     if (!CheckResourceIntegrity()) std::fprintf(stderr, "the integrity check fails in the bench's tree\n");
-    const Figure integrity = Compare(f, 500, [&](int) { CheckResourceIntegrity(); }, [&](int) {
-        static unsigned char bytes[checksum::kFileBufferSize];
-        HANDLE file = CreateFileW(picture.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        DWORD got = 0;
-        if (file != INVALID_HANDLE_VALUE) {
-            ReadFile(file, bytes, sizeof bytes, &got, nullptr);
-            CloseHandle(file);
-        }
-        wchar_t text[260];
-        for (int key = 0; key < 9; ++key)
-            GetPrivateProfileStringW(szAppSection, L"Version", L"", text, 260, szInstallIniPath);
-    });
+    const Figure integrity = Compare(
+        f, 500, [&](int) { CheckResourceIntegrity(); },
+        [&](int) {
+            static unsigned char bytes[checksum::kFileBufferSize];
+            HANDLE file =
+                CreateFileW(picture.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+            DWORD got = 0;
+            if (file != INVALID_HANDLE_VALUE) {
+                ReadFile(file, bytes, sizeof bytes, &got, nullptr);
+                CloseHandle(file);
+            }
+            wchar_t text[260];
+            for (int key = 0; key < 9; ++key)
+                GetPrivateProfileStringW(szAppSection, L"Version", L"", text, 260, szInstallIniPath);
+        });
     Row("Integrity check at start-up", 500, integrity, "1 file read + 9 INI lookups");
     std::printf("\nCommitted memory with the panel up: %lu KiB.\n\n",
                 static_cast<unsigned long>(CommittedBytes() / 1024));

@@ -92,8 +92,8 @@ StartupRun StartOnce(TrayWatcher& tray, const std::wstring& dist, const std::wst
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
     const LONGLONG start = Now();
-    if (!CreateProcessW(tree.exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        (tree.root / L"app").c_str(), &si, &pi))
+    if (!CreateProcessW(tree.exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, (tree.root / L"app").c_str(),
+                        &si, &pi))
         return run;
     CloseHandle(pi.hThread);
     if (WaitForTrayAdd(tray, pi.dwProcessId, pi.hProcess)) {
@@ -279,8 +279,8 @@ void PrintIdle(const char* name, const IdleRun& r, DWORD seconds) {
     }
     const double s = seconds;
     std::printf("| %s | %lld (%.1f/s) | %.1f | %d | %d | %d | %lld (%.1f/s) |\n", name, r.wakeUps,
-                static_cast<double>(r.wakeUps) / s, r.cpuMs, r.getVolumes, r.trayCalls, r.otherLines,
-                r.watchedWakeUps, static_cast<double>(r.watchedWakeUps) / s);
+                static_cast<double>(r.wakeUps) / s, r.cpuMs, r.getVolumes, r.trayCalls, r.otherLines, r.watchedWakeUps,
+                static_cast<double>(r.watchedWakeUps) / s);
 }
 
 }  // namespace
@@ -324,8 +324,9 @@ int wmain(int argc, wchar_t** argv) {
             f = StartOnce(tray, dist, floorExe);
             p = StartOnce(tray, dist, L"");
         }
-        std::fprintf(stderr, "pair %d: floor %.1f ms, %.1f ms CPU, %.0f KiB; Telvarion %.1f ms, %.1f ms CPU, %.0f KiB\n",
-                     i + 1, f.trayMs, f.cpuMs, f.privateKiB, p.trayMs, p.cpuMs, p.privateKiB);
+        std::fprintf(stderr,
+                     "pair %d: floor %.1f ms, %.1f ms CPU, %.0f KiB; Telvarion %.1f ms, %.1f ms CPU, %.0f KiB\n", i + 1,
+                     f.trayMs, f.cpuMs, f.privateKiB, p.trayMs, p.cpuMs, p.privateKiB);
         if (!f.ok || !p.ok) {
             ++failed;
             continue;
@@ -348,19 +349,21 @@ int wmain(int argc, wchar_t** argv) {
     const double programKiB = static_cast<double>(FileBytes(dist + L"\\Telvarion.exe")) / 1024;
 
     std::printf("### Start-up against the floor\n\n");
-    std::printf("%zu pairs after one warm-up pair, floor and Telvarion.exe in turn, each in a fresh deployment "
-                "tree%s. Medians, with the middle half of the runs in brackets; the ratio is the median of the "
-                "pair-wise ratios.\n\n",
-                toTray.floor.size(), failed ? " (some pairs failed and are left out)" : "");
+    std::printf(
+        "%zu pairs after one warm-up pair, floor and Telvarion.exe in turn, each in a fresh deployment "
+        "tree%s. Medians, with the middle half of the runs in brackets; the ratio is the median of the "
+        "pair-wise ratios.\n\n",
+        toTray.floor.size(), failed ? " (some pairs failed and are left out)" : "");
     std::printf("| Figure | Floor | Telvarion | Ratio | Target |\n|---|---|---|---|---|\n");
     PrintSeries(toTray);
     PrintSeries(cpu);
     PrintSeries(memory);
     std::printf("| Executable size, KiB | %.1f | %.1f | %.2f× | ≤ 2.5× |\n\n", floorKiB, programKiB,
                 floorKiB > 0 ? programKiB / floorKiB : 0.0);
-    std::printf("The same program with its panel kept hidden at start (`bHideTelvarionDlg=1` in the user's "
-                "copy), %zu runs after the pairs, against the floor's medians above:\n\n",
-                hiddenMemory.size());
+    std::printf(
+        "The same program with its panel kept hidden at start (`bHideTelvarionDlg=1` in the user's "
+        "copy), %zu runs after the pairs, against the floor's medians above:\n\n",
+        hiddenMemory.size());
     std::printf("| Figure | Telvarion, panel hidden | Ratio of medians |\n|---|---|---|\n");
     const auto hiddenRow = [](const char* name, const std::vector<double>& values, const std::vector<double>& floor) {
         const double f = Median(floor);
@@ -382,10 +385,11 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<std::pair<std::string, std::vector<double>>> steps;
     for (int i = 0; i < stepRuns; ++i) StartupSteps(dist, stepsExe, steps);
     std::printf("### Where the start-up time goes\n\n");
-    std::printf("The program's own start-up calls in their order, timed one by one in %d fresh processes in "
-                "fresh trees (medians). The floor reaches the tray in %.1f ms and Telvarion in %.1f ms (medians "
-                "above): the steps before the tray add hold the difference.\n\n",
-                stepRuns, Median(toTray.floor), Median(toTray.program));
+    std::printf(
+        "The program's own start-up calls in their order, timed one by one in %d fresh processes in "
+        "fresh trees (medians). The floor reaches the tray in %.1f ms and Telvarion in %.1f ms (medians "
+        "above): the steps before the tray add hold the difference.\n\n",
+        stepRuns, Median(toTray.floor), Median(toTray.program));
     std::printf("| Step | Median, ms |\n|---|---|\n");
     double untilTray = 0;
     bool trayAdded = false;
@@ -401,15 +405,17 @@ int wmain(int argc, wchar_t** argv) {
     const IdleRun floorPolling = Idle(tray, dist, floorExe, true, idleSeconds);
     const IdleRun programPolling = Idle(tray, dist, L"", true, idleSeconds);
     std::printf("### Idle\n\n");
-    std::printf("%lu seconds, from %lu ms after the tray add on (the start-up hide and the first volume "
-                "poll are behind by then), in a prefix whose windows are unmanaged, so Wine never waits for a "
-                "window manager. Wake-ups are the times the process's threads went to sleep and were woken, "
-                "read from Linux (every request to the Wine server is one). Each program runs this twice: left "
-                "alone (wake-ups, CPU) and as a debuggee, where the simulator's \"sim: ...\" lines count the "
-                "library calls; a debugger makes every debug line a round trip, which the last column shows.\n\n",
-                static_cast<unsigned long>(idleSeconds), static_cast<unsigned long>(kSettleMs));
-    std::printf("| Run | Wake-ups | CPU, ms | GetVolumes calls | Tray calls | Other debug lines | Wake-ups as a debuggee |\n"
-                "|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "%lu seconds, from %lu ms after the tray add on (the start-up hide and the first volume "
+        "poll are behind by then), in a prefix whose windows are unmanaged, so Wine never waits for a "
+        "window manager. Wake-ups are the times the process's threads went to sleep and were woken, "
+        "read from Linux (every request to the Wine server is one). Each program runs this twice: left "
+        "alone (wake-ups, CPU) and as a debuggee, where the simulator's \"sim: ...\" lines count the "
+        "library calls; a debugger makes every debug line a round trip, which the last column shows.\n\n",
+        static_cast<unsigned long>(idleSeconds), static_cast<unsigned long>(kSettleMs));
+    std::printf(
+        "| Run | Wake-ups | CPU, ms | GetVolumes calls | Tray calls | Other debug lines | Wake-ups as a debuggee |\n"
+        "|---|---|---|---|---|---|---|\n");
     PrintIdle("Floor, no adapter", floorQuiet, idleSeconds);
     PrintIdle("Telvarion, no adapter", programQuiet, idleSeconds);
     PrintIdle("Floor, adapter connected", floorPolling, idleSeconds);

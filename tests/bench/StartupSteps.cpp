@@ -62,7 +62,7 @@ BOOL WINAPI TimedNotify(DWORD message, PNOTIFYICONDATAW data) {
     if (message == NIM_ADD) Mark("panel: template, sliders, look, title and tooltip reads");
     // The status is shown twice: after the language choice, and after the library's start.
     if (message == NIM_MODIFY)
-        Mark(g_modifies == 0 ? "language load, first status icon load"
+        Mark(g_modifies == 0   ? "language load, first status icon load"
              : g_modifies == 2 ? "device library install, sliders, second status icon load"
                                : kModifies);
     const BOOL result = g_real.ShellNotifyIcon(message, data);

@@ -47,24 +47,12 @@ TEST_CASE("values are found the way the profile reader finds them") {
         const char16_t* key;
         std::optional<std::u16string> expected;
     } const cases[] = {
-        {u"Sec One", u"key a", u"value a"},
-        {u"SEC ONE", u"Q1", u"quoted"},
-        {u"Sec One", u"q2", u"\"unbalanced"},
-        {u"Sec One", u"q3", u"single"},
-        {u"Sec One", u"q4", u"\"mixed'"},
-        {u"Sec One", u"q5", u"\""},
-        {u"Sec One", u"q6", u""},
-        {u"Sec One", u"q7", u" spaced "},
-        {u"Sec One", u"tabs", u"v"},
-        {u"Sec One", u"a", u"b=c"},
-        {u"Sec One", u"noeq", std::nullopt},
-        {u"Sec One", u"dup", u"first"},
-        {u"Sec One", u"top", std::nullopt},
-        {u"Sec One", u"later", std::nullopt},
-        {u"a]b", u"k", u"ab"},
-        {u"a]b", u";c", u"no comment"},
-        {u"a]b", u"[Three", std::nullopt},
-        {u"Three", u"k", std::nullopt},
+        {u"Sec One", u"key a", u"value a"}, {u"SEC ONE", u"Q1", u"quoted"},       {u"Sec One", u"q2", u"\"unbalanced"},
+        {u"Sec One", u"q3", u"single"},     {u"Sec One", u"q4", u"\"mixed'"},     {u"Sec One", u"q5", u"\""},
+        {u"Sec One", u"q6", u""},           {u"Sec One", u"q7", u" spaced "},     {u"Sec One", u"tabs", u"v"},
+        {u"Sec One", u"a", u"b=c"},         {u"Sec One", u"noeq", std::nullopt},  {u"Sec One", u"dup", u"first"},
+        {u"Sec One", u"top", std::nullopt}, {u"Sec One", u"later", std::nullopt}, {u"a]b", u"k", u"ab"},
+        {u"a]b", u";c", u"no comment"},     {u"a]b", u"[Three", std::nullopt},    {u"Three", u"k", std::nullopt},
         {u"Missing", u"k", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -133,10 +121,10 @@ TEST_CASE("UTF-16 LE files with their byte-order mark read and write back unchan
 
 TEST_CASE("encodings that Windows systems do not all read alike are refused") {
     const std::string cases[] = {
-        "\xEF\xBB\xBF[S]\r\nk=v\r\n",                // UTF-8 with its mark
-        std::string("\xFE\xFF\0[\0S\0]", 8),        // big-endian UTF-16
-        std::string("[\0S\0]\0", 6),                 // UTF-16 without its mark
-        std::string("\xFF\xFE[\0S\0]", 7),           // an odd byte count
+        "\xEF\xBB\xBF[S]\r\nk=v\r\n",         // UTF-8 with its mark
+        std::string("\xFE\xFF\0[\0S\0]", 8),  // big-endian UTF-16
+        std::string("[\0S\0]\0", 6),          // UTF-16 without its mark
+        std::string("\xFF\xFE[\0S\0]", 7),    // an odd byte count
     };
     for (const std::string& bytes : cases) {
         std::string error;

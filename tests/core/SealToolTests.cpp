@@ -21,8 +21,13 @@ namespace {
 
 // The texts of the fixture's application section, in the order the check joins them.
 const std::u16string kJoinedTexts =
-    u"3.0.1" u"http://help.example/" u"http://update.example/"
-    u"(c) Maker" u"Telvarion Panel" u"Telvarion" u"About text";
+    u"3.0.1"
+    u"http://help.example/"
+    u"http://update.example/"
+    u"(c) Maker"
+    u"Telvarion Panel"
+    u"Telvarion"
+    u"About text";
 
 const char* const kCustomIni =
     "; deployment settings\r\n"
@@ -192,9 +197,10 @@ TEST_CASE("a UTF-16 Custom.ini stays UTF-16, and its non-ASCII texts count as th
     CHECK(sealed.exitCode == seal::kExitOk);
     CHECK(sealed.err.empty());
     // SerialNO is replaced where it stands; checkout, missing, follows the section's last line.
-    const std::u16string after = u"[Company]\r\nCompany=Telvarion\r\n[Telvarion]\r\nCopyright=\u00a9 \u4e2d\u6587\r\n"
-                                 u"SerialNO=" + Hex16(TextChecksum(u"\u00a9 \u4e2d\u6587")) +
-                                 u"\r\ncheckout=" + Hex16(FileChecksum(kPicture)) + u"\r\n";
+    const std::u16string after =
+        u"[Company]\r\nCompany=Telvarion\r\n[Telvarion]\r\nCopyright=\u00a9 \u4e2d\u6587\r\n"
+        u"SerialNO=" +
+        Hex16(TextChecksum(u"\u00a9 \u4e2d\u6587")) + u"\r\ncheckout=" + Hex16(FileChecksum(kPicture)) + u"\r\n";
     CHECK(ReadFile(install.ini) == testing::Utf16LeFile(after));
     CHECK(install.Check().exitCode == seal::kExitOk);
 }
@@ -234,7 +240,11 @@ TEST_CASE("bad input fails with a message and leaves Custom.ini as it was") {
         const char* message;
     } const cases[] = {
         {"missing folder", [](auto& i) { return i.folder.path() / "nowhere"; }, "installation folder not found"},
-        {"missing picture", [](auto& i) { fs::remove(i.picture); return i.folder.path(); },
+        {"missing picture",
+         [](auto& i) {
+             fs::remove(i.picture);
+             return i.folder.path();
+         },
          "cannot read the panel picture"},
         {"picture is a folder",
          [](auto& i) {
@@ -243,10 +253,23 @@ TEST_CASE("bad input fails with a message and leaves Custom.ini as it was") {
              return i.folder.path();
          },
          "cannot read the panel picture"},
-        {"missing Custom.ini", [](auto& i) { fs::remove(i.ini); return i.folder.path(); }, "cannot read"},
-        {"UTF-8 mark", [](auto& i) { WriteFile(i.ini, "\xEF\xBB\xBF[SoftInfo]\r\n"); return i.folder.path(); },
+        {"missing Custom.ini",
+         [](auto& i) {
+             fs::remove(i.ini);
+             return i.folder.path();
+         },
+         "cannot read"},
+        {"UTF-8 mark",
+         [](auto& i) {
+             WriteFile(i.ini, "\xEF\xBB\xBF[SoftInfo]\r\n");
+             return i.folder.path();
+         },
          "UTF-8 byte-order mark"},
-        {"empty Company", [](auto& i) { WriteFile(i.ini, "[Company]\r\nCompany=\r\n"); return i.folder.path(); },
+        {"empty Company",
+         [](auto& i) {
+             WriteFile(i.ini, "[Company]\r\nCompany=\r\n");
+             return i.folder.path();
+         },
          "Company in section [Company] is empty"},
         // The temporary copy cannot be made: the original must survive whole.
         {"blocked temporary file",

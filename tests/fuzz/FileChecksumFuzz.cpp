@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The complete words, read as the little-endian values they are, one at a time.
     uint32_t expected = checksum::kInitialValue;
     for (size_t i = 0; i + 4 <= size; i += 4)
-        expected ^= uint32_t(data[i]) | uint32_t(data[i + 1]) << 8 | uint32_t(data[i + 2]) << 16 |
-                    uint32_t(data[i + 3]) << 24;
+        expected ^=
+            uint32_t(data[i]) | uint32_t(data[i + 1]) << 8 | uint32_t(data[i + 2]) << 16 | uint32_t(data[i + 3]) << 24;
     fuzz::Require(sum == expected, "the XOR of every complete little-endian word");
 
     // The last incomplete word takes no part: it may be dropped or changed.

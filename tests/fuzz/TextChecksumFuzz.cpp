@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Only units 4k and 4k + 1 of a group that more units follow take part.
     uint32_t expected = checksum::kInitialValue;
-    for (size_t k = 0; 4 * k + 4 < text.size(); ++k) expected ^= uint32_t(text[4 * k]) | uint32_t(text[4 * k + 1]) << 16;
+    for (size_t k = 0; 4 * k + 4 < text.size(); ++k)
+        expected ^= uint32_t(text[4 * k]) | uint32_t(text[4 * k + 1]) << 16;
     fuzz::Require(sum == expected, "units 4k (low half) and 4k + 1 (high half) of every group that units follow");
     return 0;
 }

@@ -347,11 +347,20 @@ TEST_CASE("bad input: broken panel picture and status icons, sealed so that the 
         REQUIRE(sound.size() > 200);
         std::string bytes;
         switch (c.kind) {
-        case Kind::Empty: break;
-        case Kind::Junk: bytes = Junk(4096); break;
-        case Kind::HeaderCut: bytes = sound.substr(0, 30); break;
-        case Kind::Half: bytes = sound.substr(0, sound.size() / 2); break;
-        case Kind::HugeHeader: bytes = picture ? bigHeader : farIcon; break;
+        case Kind::Empty:
+            break;
+        case Kind::Junk:
+            bytes = Junk(4096);
+            break;
+        case Kind::HeaderCut:
+            bytes = sound.substr(0, 30);
+            break;
+        case Kind::Half:
+            bytes = sound.substr(0, sound.size() / 2);
+            break;
+        case Kind::HugeHeader:
+            bytes = picture ? bigHeader : farIcon;
+            break;
         }
         REQUIRE(WriteBinaryFile(path, bytes.data(), bytes.size()));
         if (picture) {
@@ -359,7 +368,7 @@ TEST_CASE("bad input: broken panel picture and status icons, sealed so that the 
             char sum[16];
             std::snprintf(sum, sizeof sum, "%x",
                           unsigned(checksum::ComputeFileChecksum(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                                  bytes.size())));
+                                                                 bytes.size())));
             const std::wstring wide(sum, sum + strlen(sum));
             REQUIRE(WritePrivateProfileStringW(AppSection(f).c_str(), L"checkout", wide.c_str(),
                                                f.tree.InstallIni().c_str()));
@@ -406,7 +415,8 @@ TEST_CASE("bad input: language files that are huge, junk, broken UTF-16 or full 
     // Sweden.ini is the system language's file; each row replaces it.
     const std::string formats = Repeat("%s%n%d", 1000);
     std::string huge;
-    for (int line = 0; huge.size() < 3 * 1024 * 1024; ++line) huge += "Filler" + std::to_string(line) + "=" + Repeat("x", 60) + "\r\n";
+    for (int line = 0; huge.size() < 3 * 1024 * 1024; ++line)
+        huge += "Filler" + std::to_string(line) + "=" + Repeat("x", 60) + "\r\n";
     struct Case {
         const char* name;
         std::string bytes;
@@ -414,8 +424,9 @@ TEST_CASE("bad input: language files that are huge, junk, broken UTF-16 or full 
         std::wstring tooltip;  // what the shell is told
     };
     const Case cases[] = {
-        {"3 MB before its sections", "[Filler]\r\n" + huge + "[WindowText]\r\nAbout=Om stor\r\n[Tooltip]\r\nNeedDevice=stor\r\n",
-         L"Om stor", L"stor"},
+        {"3 MB before its sections",
+         "[Filler]\r\n" + huge + "[WindowText]\r\nAbout=Om stor\r\n[Tooltip]\r\nNeedDevice=stor\r\n", L"Om stor",
+         L"stor"},
         {"binary junk", Junk(65536), L"About", L""},
         {"UTF-16 with unpaired surrogates",
          Utf16(u"[WindowText]\r\nAbout=Om \xD800X\xDC00\r\n[Tooltip]\r\nNeedDevice=\xDBFF tips\r\n"),
@@ -468,14 +479,16 @@ TEST_CASE("bad input: a LangType.ini with too many titles, over-long titles and 
     };
     const Case cases[] = {
         {"150 titles", many, 100, 8, nullptr},
-        {"300-character titles", "[Titles]\r\n0=" + longTitle + "\r\n1=" + longTitle + "\r\n[Files]\r\n0=English.ini\r\n1=French.ini\r\n",
-         2, 255, nullptr},
+        {"300-character titles",
+         "[Titles]\r\n0=" + longTitle + "\r\n1=" + longTitle + "\r\n[Files]\r\n0=English.ini\r\n1=French.ini\r\n", 2,
+         255, nullptr},
         {"..\\..\\x.ini", "[Titles]\r\n0=English\r\n1=Up two\r\n[Files]\r\n0=English.ini\r\n1=..\\..\\x.ini\r\n", 2, 7,
          L"..\\..\\x.ini"},
         {"..\\x.ini", "[Titles]\r\n0=English\r\n1=Up one\r\n[Files]\r\n0=English.ini\r\n1=..\\x.ini\r\n", 2, 7,
          L"..\\x.ini"},
-        {"a subfolder, then up twice", "[Titles]\r\n0=English\r\n1=Around\r\n[Files]\r\n0=English.ini\r\n1=sub\\..\\..\\x.ini\r\n",
-         2, 7, L"..\\x.ini"},
+        {"a subfolder, then up twice",
+         "[Titles]\r\n0=English\r\n1=Around\r\n[Files]\r\n0=English.ini\r\n1=sub\\..\\..\\x.ini\r\n", 2, 7,
+         L"..\\x.ini"},
         {"forward slashes", "[Titles]\r\n0=English\r\n1=Slashes\r\n[Files]\r\n0=English.ini\r\n1=../x.ini\r\n", 2, 7,
          L"..\\x.ini"},
         {"dots and blanks", "[Titles]\r\n0=English\r\n1=Dots\r\n[Files]\r\n0=English.ini\r\n1=\". .\\x.ini\"\r\n", 2, 7,
@@ -545,12 +558,9 @@ TEST_CASE("bad input: over-long APPDATA, LOCALAPPDATA and user name") {
     };
     // The program folder's own depth is tried with the real program (process tests).
     const Case cases[] = {
-        {"APPDATA leaves no room for the per-user path", 250, 0, 0},
-        {"APPDATA longer than any path", 1000, 0, 0},
-        {"APPDATA at the environment's limit", 32000, 0, 0},
-        {"LOCALAPPDATA longer than any path", 0, 1000, 0},
-        {"LOCALAPPDATA at the environment's limit", 0, 32000, 0},
-        {"a user name that fills its buffer", 0, 0, 259},
+        {"APPDATA leaves no room for the per-user path", 250, 0, 0}, {"APPDATA longer than any path", 1000, 0, 0},
+        {"APPDATA at the environment's limit", 32000, 0, 0},         {"LOCALAPPDATA longer than any path", 0, 1000, 0},
+        {"LOCALAPPDATA at the environment's limit", 0, 32000, 0},    {"a user name that fills its buffer", 0, 0, 259},
         {"a user name longer than its buffer", 0, 0, 300},
     };
     wchar_t saved[32768] = L"";
@@ -573,8 +583,8 @@ TEST_CASE("bad input: over-long APPDATA, LOCALAPPDATA and user name") {
             return base + L"\\" + std::wstring(units > base.size() + 1 ? units - base.size() - 1 : 1, L'p');
         };
         if (c.appDataUnits) f.tree.SetAppData(padded(f.tree.AppData(), c.appDataUnits));
-        SetEnvironmentVariableW(L"LOCALAPPDATA",
-                                (c.localAppDataUnits ? padded(local.Path(), c.localAppDataUnits) : local.Path()).c_str());
+        SetEnvironmentVariableW(
+            L"LOCALAPPDATA", (c.localAppDataUnits ? padded(local.Path(), c.localAppDataUnits) : local.Path()).c_str());
         if (c.userNameUnits) {
             // Wine's user name comes from WINEUSERNAME.
             const std::wstring user(c.userNameUnits, L'u');

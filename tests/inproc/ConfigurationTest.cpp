@@ -26,10 +26,14 @@ TEST_CASE("configuration: the first start of a user creates the per-user copy") 
 }
 
 TEST_CASE("configuration: the per-user copy stays when the versions match and is replaced when they differ") {
-    struct Case { const char* install; const char* user; bool replaced; };
+    struct Case {
+        const char* install;
+        const char* user;
+        bool replaced;
+    };
     const Case cases[] = {
         {"3.0.1", "3.0.1", false}, {nullptr, nullptr, false},  // both missing read as "0"
-        {"2.1", "2.10", true},     {"A1", "a1", true},          {"3.0.1", nullptr, true},
+        {"2.1", "2.10", true},     {"A1", "a1", true},        {"3.0.1", nullptr, true},
     };
     for (const Case& c : cases) {
         CAPTURE(c.install ? c.install : "(none)");
@@ -70,7 +74,8 @@ TEST_CASE("configuration: a refreshed per-user copy keeps the saved volumes and 
         ProgramTree tree;
         const std::string section = c.section;
         tree.WriteInstallIni("[SoftInfo]\r\nSoftware=Telvarion\r\nVersion=3.0.2\r\n[Company]\r\nCompany=" + section +
-                             "\r\n[" + section + "]\r\nSWText=New Panel\r\nLanguageID=1\r\n"
+                             "\r\n[" + section +
+                             "]\r\nSWText=New Panel\r\nLanguageID=1\r\n"
                              "[Device]\r\niSpkVolume=80\r\niMicVolume=60\r\nbHideTelvarionDlg=0\r\n");
         // A language in a section that is not the application section is not the one carried.
         const std::string other = section == "Telvarion" ? "" : "[Telvarion]\r\nLanguageID=7\r\n";
@@ -112,8 +117,9 @@ TEST_CASE("configuration: without an installation copy every name takes its defa
 
 TEST_CASE("configuration: the application section is named by Company, the per-user folder by SoftInfo") {
     ProgramTree tree;
-    tree.WriteInstallIni("[SoftInfo]\r\nSoftware=PerUser\r\n[Company]\r\nCompany=Acme\r\n"
-                         "[Acme]\r\nSWText=From Acme\r\nSoftware=InstallFolder\r\n");
+    tree.WriteInstallIni(
+        "[SoftInfo]\r\nSoftware=PerUser\r\n[Company]\r\nCompany=Acme\r\n"
+        "[Acme]\r\nSWText=From Acme\r\nSoftware=InstallFolder\r\n");
     PrepareConfiguration();
     CHECK(std::wstring(szUserIniPath) == tree.UserIni(L"PerUser"));
     CHECK(FileExists(tree.UserIni(L"PerUser")));
@@ -131,7 +137,10 @@ TEST_CASE("configuration: a saved language id is read through a buffer of three 
 }
 
 TEST_CASE("configuration: the program directory of a path") {
-    struct Case { const wchar_t* path; const wchar_t* dir; };
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* dir;
+    };
     const Case cases[] = {
         {L"C:\\Tools\\Phone\\phone.exe", L"C:\\Tools\\Phone"},
         {L"C:\\phone.exe", L"C:"},

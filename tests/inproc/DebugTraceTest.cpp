@@ -7,7 +7,12 @@
 #include <string>
 
 TEST_CASE("trace: the line carries tag, process and thread ids and the milliseconds") {
-    struct Case { DWORD process, thread; double ms; const wchar_t* message; const wchar_t* line; };
+    struct Case {
+        DWORD process, thread;
+        double ms;
+        const wchar_t* message;
+        const wchar_t* line;
+    };
     const Case cases[] = {
         {0x1a2c, 0x0f04, 123456 * 1000.0 / 1000000, L"hello", L"[QVK+1a2c:0f04]  123.456 hello\n"},
         {0x12345, 0x7, 12345678.9, L"x", L"[QVK+12345:0007] 12345678.900 x\n"},
@@ -29,7 +34,13 @@ TEST_CASE("trace: a line that does not fit its buffer is refused and cut within 
 TEST_CASE("trace: the switch is on only for a nonzero four-byte value") {
     const DWORD one = 1, zero = 0;
     const unsigned char eight[8] = {1, 0, 0, 0, 0, 0, 0, 0};
-    struct Case { const char* name; DWORD type; const void* data; DWORD size; bool on; };
+    struct Case {
+        const char* name;
+        DWORD type;
+        const void* data;
+        DWORD size;
+        bool on;
+    };
     const Case cases[] = {
         {"one", REG_DWORD, &one, 4, true},
         {"zero", REG_DWORD, &zero, 4, false},

@@ -18,8 +18,8 @@ std::wstring Dist() {
 // The entries of a double-zero-terminated list, as the INI functions return key names.
 std::vector<std::wstring> Keys(const wchar_t* section, const std::wstring& file) {
     std::vector<wchar_t> buffer(32768);
-    const DWORD got = GetPrivateProfileStringW(section, nullptr, L"", buffer.data(), static_cast<DWORD>(buffer.size()),
-                                               file.c_str());
+    const DWORD got =
+        GetPrivateProfileStringW(section, nullptr, L"", buffer.data(), static_cast<DWORD>(buffer.size()), file.c_str());
     std::vector<std::wstring> keys;
     for (const wchar_t* p = buffer.data(); p < buffer.data() + got && *p; p += wcslen(p) + 1) keys.emplace_back(p);
     return keys;

@@ -12,8 +12,8 @@
 
 namespace {
 
-const wchar_t* const kIconFiles[] = {L"SKYPEOK_NODEVICE.ico", L"SKYPEOK_IDLE.ico",     L"SKYPEOK_OFFHOOK.ico",
-                                     L"NOSKYPE_NODEVICE.ico", L"NOSKYPE_IDLE.ico",     L"NOSKYPE_OFFHOOK.ico"};
+const wchar_t* const kIconFiles[] = {L"SKYPEOK_NODEVICE.ico", L"SKYPEOK_IDLE.ico", L"SKYPEOK_OFFHOOK.ico",
+                                     L"NOSKYPE_NODEVICE.ico", L"NOSKYPE_IDLE.ico", L"NOSKYPE_OFFHOOK.ico"};
 
 // An icon's picture as 32-bit pixels, colour then mask, so two handles can be compared.
 std::vector<DWORD> Pixels(HICON icon) {
@@ -143,10 +143,12 @@ TEST_CASE("status: every combination of the three flags has its picture and tool
         commands += row.offHook ? L"; offhook" : L"; onhook";
         f.seam.Clear();
         REQUIRE(f.Sim(commands));
-        REQUIRE(PumpUntil([&] {
-            return f.panel->SkypeOnline() == row.online && f.panel->DevicePresent() == row.present &&
-                   f.panel->OffHook() == row.offHook;
-        }, 3000));
+        REQUIRE(PumpUntil(
+            [&] {
+                return f.panel->SkypeOnline() == row.online && f.panel->DevicePresent() == row.present &&
+                       f.panel->OffHook() == row.offHook;
+            },
+            3000));
         const Shown shown = LastShown(f.seam, icons);
         CHECK(shown.file == row.file);
         REQUIRE_FALSE(TooltipText(row.key).empty());

@@ -60,7 +60,9 @@ Footprint TakeFootprint(bool countGdi) {
 }
 
 std::string Describe(const Footprint& before, const Footprint& after) {
-    auto signedDiff = [](auto a, auto b) { return std::to_string(static_cast<long long>(b) - static_cast<long long>(a)); };
+    auto signedDiff = [](auto a, auto b) {
+        return std::to_string(static_cast<long long>(b) - static_cast<long long>(a));
+    };
     return "free GDI slots " + std::to_string(before.freeGdiObjects) + " -> " + std::to_string(after.freeGdiObjects) +
            ", next kernel handle " + std::to_string(before.nextHandle) + " -> " + std::to_string(after.nextHandle) +
            ", kernel handles " + std::to_string(before.handleCount) + " -> " + std::to_string(after.handleCount) +

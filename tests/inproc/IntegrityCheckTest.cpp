@@ -27,9 +27,7 @@ using Texts = std::vector<std::string>;  // the seven values, in joining order
 
 // Small values of uneven lengths, so that value boundaries fall at different remainders
 // modulo 4. Joined they are 53 units long.
-Texts SampleTexts() {
-    return {"3.0.1", "help.htm", "update.htm", "(c) 2026", "Panel", "Telvarion", "About it"};
-}
+Texts SampleTexts() { return {"3.0.1", "help.htm", "update.htm", "(c) 2026", "Panel", "Telvarion", "About it"}; }
 
 std::string Hex(uint32_t value) {
     char text[16];
@@ -79,8 +77,9 @@ using Key = std::optional<std::string>;  // a checksum key's value; nullopt leav
 // configuration as start-up does.
 void Lay(const ProgramTree& tree, const std::string& picture, const Texts& texts, const Key& checkout,
          const Key& serial) {
-    std::string ini = "[SoftInfo]\r\nSoftware=Telvarion\r\nVersion=3.0.1\r\n"
-                      "[Company]\r\nCompany=Telvarion\r\n[Telvarion]\r\n";
+    std::string ini =
+        "[SoftInfo]\r\nSoftware=Telvarion\r\nVersion=3.0.1\r\n"
+        "[Company]\r\nCompany=Telvarion\r\n[Telvarion]\r\n";
     for (size_t i = 0; i < kKeyCount; ++i) ini += std::string(kKeys[i]) + "=" + texts[i] + "\r\n";
     if (checkout) ini += "checkout=" + *checkout + "\r\n";
     if (serial) ini += "SerialNO=" + *serial + "\r\n";
@@ -163,7 +162,12 @@ std::vector<std::wstring> TextTraceLines(uint32_t expected, const Texts& texts) 
 }  // namespace
 
 TEST_CASE("integrity: the picture counts its complete words within the first 307200 bytes") {
-    struct Case { std::string name; size_t size; size_t changed; bool passes; };
+    struct Case {
+        std::string name;
+        size_t size;
+        size_t changed;
+        bool passes;
+    };
     const size_t kUnchanged = size_t(-1);
     const Case cases[] = {
         {"sealed as it is", 1000, kUnchanged, true},
@@ -197,7 +201,10 @@ TEST_CASE("integrity: a picture too short for a word checks as the initial value
 }
 
 TEST_CASE("integrity: a picture that cannot be opened fails with the message alone") {
-    struct Case { std::string name; bool directory; };
+    struct Case {
+        std::string name;
+        bool directory;
+    };
     for (const Case& c : {Case{"missing", false}, Case{"a folder of that name", true}}) {
         CAPTURE(c.name);
         ProgramTree tree;
@@ -238,7 +245,12 @@ TEST_CASE("integrity: the expected checksums read as hexadecimal with or without
     std::string serialUpper = serial;
     for (char& ch : serialUpper) ch = char(toupper(static_cast<unsigned char>(ch)));
 
-    struct Case { std::string picture; Key checkout; Key serial; bool passes; };
+    struct Case {
+        std::string picture;
+        Key checkout;
+        Key serial;
+        bool passes;
+    };
     const Case cases[] = {
         {picture, sum, serial, true},
         {picture, upper, serial, true},
@@ -264,9 +276,12 @@ TEST_CASE("integrity: the expected checksums read as hexadecimal with or without
 TEST_CASE("integrity: the texts count units 4k and 4k+1 of the joined values, except the last three") {
     // The sample's joined text is 53 units: Version 0-4, Help 5-12, Update 13-22, Copyright
     // 23-30, SWText 31-35, Software 36-44, AboutText 45-52.
-    struct Case { size_t position; bool passes; };
+    struct Case {
+        size_t position;
+        bool passes;
+    };
     const Case cases[] = {
-        {0, false}, {1, false}, {2, true},   {3, true},   {5, false}, {17, false},
+        {0, false}, {1, false},  {2, true},   {3, true},  {5, false}, {17, false},
         {30, true}, {48, false}, {49, false}, {50, true}, {51, true}, {52, true},
     };
     const Texts sealed = SampleTexts();
@@ -302,8 +317,13 @@ TEST_CASE("integrity: trace lines appear in order, after the picture passed, and
     textFailLines.push_back(L"SerialNO = [" + Widen(Hex(TextSum(changed))) + L"]");
     const std::string badPicture = ChangeByte(picture, 0);
 
-    struct Case { std::string name; const std::string& picture; const Texts& texts; bool passes;
-                  std::vector<std::wstring> lines; };
+    struct Case {
+        std::string name;
+        const std::string& picture;
+        const Texts& texts;
+        bool passes;
+        std::vector<std::wstring> lines;
+    };
     const Case cases[] = {
         {"pass", picture, texts, true, passLines},
         {"text changed", picture, changed, false, textFailLines},
@@ -330,7 +350,11 @@ TEST_CASE("integrity: seven long values are checked whole, past any 1023-unit bu
     // Seven values of 259 units, the most a value yields, join to 1813 units.
     Texts sealed;
     for (size_t i = 0; i < kKeyCount; ++i) sealed.push_back(std::string(259, char('a' + i)));
-    struct Case { std::string name; size_t position; bool passes; };
+    struct Case {
+        std::string name;
+        size_t position;
+        bool passes;
+    };
     const Case cases[] = {
         {"sealed as it is", size_t(-1), true},
         {"counted unit past 1023", 1200, false},

@@ -156,14 +156,19 @@ TEST_CASE("language: windows created before any file is loaded are registered as
     CHECK(WindowText(early) == L"Installningar");
 }
 
-TEST_CASE_FIXTURE(LoadedA, "language: a window and its controls are translated on creation and again from their creation texts") {
-
+TEST_CASE_FIXTURE(
+    LoadedA, "language: a window and its controls are translated on creation and again from their creation texts") {
     ScopedWindow frame(NewFrame(L"Settings"));
     const HWND label = NewChild(frame, L"STATIC", L"Volume", 1);
     const HWND ok = NewChild(frame, L"BUTTON", L"OK", 2);
     const HWND cancel = NewChild(frame, L"BUTTON", L"Cancel", 3);
     const HWND unknown = NewChild(frame, L"STATIC", L"Not in any file", 4);
-    struct Expect { const char* name; HWND hwnd; const wchar_t* inA; const wchar_t* inB; };
+    struct Expect {
+        const char* name;
+        HWND hwnd;
+        const wchar_t* inA;
+        const wchar_t* inB;
+    };
     const Expect expected[] = {
         {"frame", frame, L"Parametres", L"Installningar"},
         {"label", label, L"Volume A", L"Volym"},
@@ -195,9 +200,8 @@ TEST_CASE_FIXTURE(LoadedA, "language: a window and its controls are translated o
 }
 
 TEST_CASE_FIXTURE(LoadedA, "language: a dialog's caption and controls are translated as the dialog is built") {
-
-    ScopedWindow box(CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ABOUTBOX), nullptr,
-                                  PlainDialogProc, 0));
+    ScopedWindow box(
+        CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ABOUTBOX), nullptr, PlainDialogProc, 0));
     REQUIRE(box.get());
     CHECK(WindowText(box) == L"A propos");
     CHECK(WindowText(GetDlgItem(box, IDOK)) == L"D'accord");
@@ -297,7 +301,6 @@ TEST_CASE_FIXTURE(LoadedA, "language: ForgetWindow") {
 }
 
 TEST_CASE_FIXTURE(LoadedA, "language: a top-level window's menu is translated, re-translated and restored") {
-
     ScopedWindow frame(NewFrame(L"Settings", NewMenuBar()));
     const HMENU bar = GetMenu(frame);
     REQUIRE(bar);
@@ -379,20 +382,15 @@ TEST_CASE("language: TranslateMenu translates the tray popup and its submenus wi
 }
 
 TEST_CASE("language: percent signs in WindowText are shown as written except a doubled one") {
-    struct Case { const wchar_t* value; const wchar_t* shown; };
+    struct Case {
+        const wchar_t* value;
+        const wchar_t* shown;
+    };
     const Case cases[] = {
-        {L"100%%", L"100%"},
-        {L"%%%%", L"%%"},
-        {L"%%%", L"%%"},
-        {L"a%%b%sc", L"a%b%sc"},
-        {L"%s", L"%s"},
-        {L"%n", L"%n"},
-        {L"%ls%S%hs", L"%ls%S%hs"},
-        {L"%d%d%d", L"%d%d%d"},
-        {L"%*.*f%p%x", L"%*.*f%p%x"},
-        {L"100%", L"100%"},
-        {L"%", L"%"},
-        {L"", L""},
+        {L"100%%", L"100%"},        {L"%%%%", L"%%"},       {L"%%%", L"%%"},
+        {L"a%%b%sc", L"a%b%sc"},    {L"%s", L"%s"},         {L"%n", L"%n"},
+        {L"%ls%S%hs", L"%ls%S%hs"}, {L"%d%d%d", L"%d%d%d"}, {L"%*.*f%p%x", L"%*.*f%p%x"},
+        {L"100%", L"100%"},         {L"%", L"%"},           {L"", L""},
         {L"plain", L"plain"},
     };
     for (const Case& c : cases) {
@@ -404,14 +402,14 @@ TEST_CASE("language: percent signs in WindowText are shown as written except a d
 }
 
 TEST_CASE("language: the WindowText formatter never writes past its buffer") {
-    struct Case { const wchar_t* value; size_t units; const wchar_t* shown; };
+    struct Case {
+        const wchar_t* value;
+        size_t units;
+        const wchar_t* shown;
+    };
     const Case cases[] = {
-        {L"abcdef", 4, L"abc"},
-        {L"abc", 4, L"abc"},
-        {L"%%%%%%", 3, L"%%"},
-        {L"ab%%", 3, L"ab"},
-        {L"anything", 1, L""},
-        {nullptr, 8, L""},
+        {L"abcdef", 4, L"abc"}, {L"abc", 4, L"abc"},   {L"%%%%%%", 3, L"%%"},
+        {L"ab%%", 3, L"ab"},    {L"anything", 1, L""}, {nullptr, 8, L""},
     };
     for (const Case& c : cases) {
         CAPTURE(c.units);
@@ -443,10 +441,13 @@ TEST_CASE("language: percent sequences reach windows as written and menus verbat
     Hooked hooked;
     REQUIRE(hooked.languages.LoadLanguageFile(file.c_str()));
 
-    struct Case { const wchar_t* key; const wchar_t* shown; };
+    struct Case {
+        const wchar_t* key;
+        const wchar_t* shown;
+    };
     const Case cases[] = {
-        {L"Hundred", L"100% sure"}, {L"S", L"%s"}, {L"N", L"%n"},
-        {L"D", L"%d%d%d"}, {L"Trailing", L"100%"}, {L"Lone", L"%"},
+        {L"Hundred", L"100% sure"}, {L"S", L"%s"},          {L"N", L"%n"},
+        {L"D", L"%d%d%d"},          {L"Trailing", L"100%"}, {L"Lone", L"%"},
     };
     SUBCASE("a window shows the WindowText value as written, a doubled percent sign as one") {
         for (const Case& c : cases) {
@@ -469,8 +470,8 @@ TEST_CASE("language: percent sequences reach windows as written and menus verbat
 TEST_CASE("language: a value longer than 259 characters is cut to 259") {
     const std::string longValue(400, 'v');
     Files files;
-    const std::wstring file = files.Write(L"long.ini", "[WindowText]\r\nLong=" + longValue +
-                                                           "\r\n[MenuText]\r\nLong=" + longValue + "\r\n");
+    const std::wstring file =
+        files.Write(L"long.ini", "[WindowText]\r\nLong=" + longValue + "\r\n[MenuText]\r\nLong=" + longValue + "\r\n");
     Hooked hooked;
     REQUIRE(hooked.languages.LoadLanguageFile(file.c_str()));
     ScopedWindow frame(NewFrame(L"Long"));
@@ -496,9 +497,7 @@ TEST_CASE("language: a failed load") {
     const std::wstring missing = a + L".missing";
     CHECK_FALSE(languages.LoadLanguageFile(missing.c_str()));
 
-    SUBCASE("names the file it tried as the current one") {
-        CHECK(std::wstring(languages.CurrentFile()) == missing);
-    }
+    SUBCASE("names the file it tried as the current one") { CHECK(std::wstring(languages.CurrentFile()) == missing); }
     SUBCASE("keeps the texts already shown") {
         CHECK(WindowText(before) == L"Parametres");
         CHECK(DescribeMenu(GetMenu(before)) == L"Fichier[Ouvrir|-|Quitter]|Aide");
@@ -535,7 +534,10 @@ TEST_CASE("language: blanks around keys do not count; only quoted values keep th
                                           "  About=  A propos\r\n");
     CLanguageManager languages;
     REQUIRE(languages.LoadLanguageFile(file.c_str()));
-    struct Case { const wchar_t* key; const wchar_t* found; };
+    struct Case {
+        const wchar_t* key;
+        const wchar_t* found;
+    };
     const Case cases[] = {
         {L"  Exit", L"  Quitter"},
         {L"Exit", L"  Quitter"},
@@ -591,10 +593,14 @@ TEST_CASE("language: a path that does not fit 259 characters is not loaded and n
     std::wstring base = cwd;
     if (base.back() != L'\\') base += L'\\';
 
-    struct Case { const char* name; std::wstring path; std::wstring current; };
-    const std::wstring fits = L"C:\\" + std::wstring(256, L'x');      // 259 characters
-    const std::wstring tooLong = L"C:\\" + std::wstring(257, L'x');   // 260
-    const std::wstring relativeTooLong(260 - base.size(), L'y');      // 260 once made absolute
+    struct Case {
+        const char* name;
+        std::wstring path;
+        std::wstring current;
+    };
+    const std::wstring fits = L"C:\\" + std::wstring(256, L'x');     // 259 characters
+    const std::wstring tooLong = L"C:\\" + std::wstring(257, L'x');  // 260
+    const std::wstring relativeTooLong(260 - base.size(), L'y');     // 260 once made absolute
     const std::wstring relativeFits(259 - base.size(), L'y');
     const Case cases[] = {
         {"259 characters", fits, fits.c_str()},

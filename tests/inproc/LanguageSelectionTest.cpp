@@ -95,14 +95,17 @@ public:
 }  // namespace
 
 TEST_CASE("language: the default file follows the system language") {
-    struct Case { LANGID language; const wchar_t* file; };
+    struct Case {
+        LANGID language;
+        const wchar_t* file;
+    };
     const Case cases[] = {
-        {0x0404, L"ChineseT.ini"}, {0x0804, L"ChineseS.ini"}, {0x0C04, L"ChineseS.ini"}, {0x1004, L"ChineseS.ini"},
-        {0x0406, L"Denmark.ini"},  {0x0409, L"English.ini"},  {0x0809, L"English.ini"},  {0x040A, L"Spanish.ini"},
-        {0x040B, L"Finland.ini"},  {0x040C, L"French.ini"},   {0x0C0C, L"French.ini"},   {0x040D, L"Hevrew.ini"},
-        {0x0411, L"Japanese.ini"}, {0x0412, L"Korea.ini"},    {0x0413, L"Dutch.ini"},    {0x0419, L"Russian.ini"},
-        {0x041D, L"Sweden.ini"},   {0x081D, L"Sweden.ini"},   {0x042A, L"Vietnamese.ini"},
-        {0x0407, L"English.ini"},  {0x0416, L"English.ini"},  {0x0000, L"English.ini"},
+        {0x0404, L"ChineseT.ini"}, {0x0804, L"ChineseS.ini"}, {0x0C04, L"ChineseS.ini"},   {0x1004, L"ChineseS.ini"},
+        {0x0406, L"Denmark.ini"},  {0x0409, L"English.ini"},  {0x0809, L"English.ini"},    {0x040A, L"Spanish.ini"},
+        {0x040B, L"Finland.ini"},  {0x040C, L"French.ini"},   {0x0C0C, L"French.ini"},     {0x040D, L"Hevrew.ini"},
+        {0x0411, L"Japanese.ini"}, {0x0412, L"Korea.ini"},    {0x0413, L"Dutch.ini"},      {0x0419, L"Russian.ini"},
+        {0x041D, L"Sweden.ini"},   {0x081D, L"Sweden.ini"},   {0x042A, L"Vietnamese.ini"}, {0x0407, L"English.ini"},
+        {0x0416, L"English.ini"},  {0x0000, L"English.ini"},
     };
     for (const Case& c : cases) {
         CAPTURE(c.language);
@@ -190,9 +193,7 @@ TEST_CASE("language: a menu choice") {
         CHECK(SavedLanguageId() == L"2");
         CHECK(std::wstring(g_szLanguagePath) == swedish);
     }
-    SUBCASE("re-translates the windows") {
-        CHECK(WindowText(probe) == L"Om Telvarion");
-    }
+    SUBCASE("re-translates the windows") { CHECK(WindowText(probe) == L"Om Telvarion"); }
     // Load, then tooltip, then the library: at the tooltip the manager already has the new
     // file and the library has not been told yet.
     SUBCASE("refreshes the tooltip once the new file is loaded") {
@@ -219,7 +220,11 @@ TEST_CASE("language: a choice without a usable file name is saved and changes no
     const std::wstring english = f.tree.LanguageDir() + L"\\English.ini";
     REQUIRE(std::wstring(g_szLanguagePath) == english);
 
-    struct Case { const char* name; LPARAM id; const wchar_t* saved; };
+    struct Case {
+        const char* name;
+        LPARAM id;
+        const wchar_t* saved;
+    };
     const Case cases[] = {{"no Files value", 3, L"2"}, {"a file name too long for the path", 4, L"3"}};
     for (const Case& c : cases) {
         INFO(c.name);

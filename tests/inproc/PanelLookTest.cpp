@@ -199,7 +199,7 @@ TEST_CASE("panel look: the hand cursor shows over the hot spots and the arrow on
         bool hand;
     };
     const Case cases[] = {
-        {262, 25, true}, {278, 39, true}, {242, 25, true}, {258, 39, true},
+        {262, 25, true},  {278, 39, true},  {242, 25, true},  {258, 39, true},
         {279, 39, false}, {262, 24, false}, {259, 30, false}, {242, 40, false},
     };
     for (const Case& c : cases) {
@@ -213,7 +213,8 @@ TEST_CASE("panel look: the hand cursor shows over the hot spots and the arrow on
         REQUIRE(now.y == s.y);
         SetCursor(nullptr);
         const LRESULT hit = HitTest(hwnd, c.x, c.y);
-        const LRESULT handled = SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(hit, WM_MOUSEMOVE));
+        const LRESULT handled =
+            SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(hit, WM_MOUSEMOVE));
         CHECK(GetCursor() == (c.hand ? hand : arrow));
         if (c.hand) CHECK(handled == TRUE);
     }
@@ -232,8 +233,8 @@ TEST_CASE("panel look: the sliders' backgrounds are the speaker and microphone c
     for (const Case& c : {Case{IDC_SLIDER_SPEAKER, RGB(163, 233, 34)}, Case{IDC_SLIDER_MIC, RGB(230, 248, 34)}}) {
         CAPTURE(c.id);
         const HWND slider = GetDlgItem(hwnd, c.id);
-        const auto brush = reinterpret_cast<HBRUSH>(
-            SendMessageW(hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(canvas.Dc()), reinterpret_cast<LPARAM>(slider)));
+        const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
+            hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(canvas.Dc()), reinterpret_cast<LPARAM>(slider)));
         LOGBRUSH info = {};
         REQUIRE(GetObjectW(brush, sizeof info, &info) == sizeof info);
         CHECK(info.lbStyle == BS_SOLID);
@@ -251,8 +252,9 @@ TEST_CASE("panel look: any other control gets the dialog's usual background") {
     REQUIRE(f.StartShown());
     const HWND hwnd = f.Hwnd();
     Canvas canvas(80, 15);
-    const auto other = reinterpret_cast<HBRUSH>(SendMessageW(hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(canvas.Dc()),
-                                                              reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDC_HIDDEN_BUTTON_LEFT))));
+    const auto other =
+        reinterpret_cast<HBRUSH>(SendMessageW(hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(canvas.Dc()),
+                                              reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDC_HIDDEN_BUTTON_LEFT))));
     LOGBRUSH info = {};
     REQUIRE(GetObjectW(other, sizeof info, &info) == sizeof info);
     CHECK(info.lbColor == GetSysColor(COLOR_3DFACE));

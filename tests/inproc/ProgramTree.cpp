@@ -21,7 +21,8 @@ bool ProgramTree::InstallSample() const {
     const wchar_t* dist = _wgetenv(L"TELVARION_DIST");
     if (!dist) return false;
     const std::wstring from = dist;
-    return CopyTree(from + L"\\Resource", m_dir + L"\\Resource") && CopyTree(from + L"\\Language", m_dir + L"\\Language");
+    return CopyTree(from + L"\\Resource", m_dir + L"\\Resource") &&
+           CopyTree(from + L"\\Language", m_dir + L"\\Language");
 }
 
 void ProgramTree::WriteInstallIni(const std::string& text) const { WriteTextFile(InstallIni(), text); }

@@ -8,8 +8,8 @@ std::wstring TextOrNull(LPCWSTR s) { return s ? std::wstring(s) : std::wstring(L
 
 BOOL WINAPI RecordTray(DWORD message, PNOTIFYICONDATAW data) {
     SeamRecorder* r = g_current;
-    r->tray.push_back({message, data->cbSize, data->hWnd, data->uID, data->uFlags, data->uCallbackMessage,
-                       data->hIcon, std::wstring(data->szTip, wcsnlen(data->szTip, 128))});
+    r->tray.push_back({message, data->cbSize, data->hWnd, data->uID, data->uFlags, data->uCallbackMessage, data->hIcon,
+                       std::wstring(data->szTip, wcsnlen(data->szTip, 128))});
     return r->trayResult;
 }
 

@@ -39,7 +39,7 @@ public:
     std::vector<MessageBoxCall> boxes;
     std::vector<std::wstring> debug;
 
-    BOOL trayResult = TRUE;     // what the shell answers
+    BOOL trayResult = TRUE;  // what the shell answers
     LANGID systemLanguage = 0x0409;
 
     size_t CountTray(DWORD message) const;

@@ -34,7 +34,9 @@ Fn Bind(HMODULE module, LPCSTR nameOrOrdinal) {
 }
 
 template <class Fn>
-bool Bound(Fn fn) { return fn != nullptr; }
+bool Bound(Fn fn) {
+    return fn != nullptr;
+}
 
 bool Exported(HMODULE module, LPCSTR nameOrOrdinal) { return GetProcAddress(module, nameOrOrdinal) != nullptr; }
 
@@ -220,7 +222,10 @@ TEST_CASE("simulator: installation makes a hidden top-level window on the callin
 }
 
 TEST_CASE("simulator: installation fails only when TELVARION_SIM_FAIL_INSTALL is exactly 1") {
-    struct Case { const wchar_t* value; bool fails; };
+    struct Case {
+        const wchar_t* value;
+        bool fails;
+    };
     const Case cases[] = {{L"1", true}, {L"0", false}, {L"11", false}, {L"", false}, {nullptr, false}};
     for (const Case& c : cases) {
         const std::string value = c.value ? Narrow(c.value) : "(unset)";
@@ -236,7 +241,11 @@ TEST_CASE("simulator: installation fails only when TELVARION_SIM_FAIL_INSTALL is
 }
 
 TEST_CASE("simulator: each command reports to the panel with its message and wParam") {
-    struct Case { const wchar_t* text; UINT message; WPARAM wp; };
+    struct Case {
+        const wchar_t* text;
+        UINT message;
+        WPARAM wp;
+    };
     const Case cases[] = {
         {L"online", WM_DEVLIB_SKYPE_ONLINE, 0},
         {L"offline", WM_DEVLIB_SKYPE_OFFLINE, 0},
@@ -274,7 +283,8 @@ TEST_CASE("simulator: a volume change is left for the program to poll, not repor
     CHECK_MESSAGE(panel.Reports().empty(), "a volume change is polled by the program, not reported");
 }
 
-TEST_CASE("simulator: one text carries several commands, parted by semicolons and line ends, blanks around them ignored") {
+TEST_CASE(
+    "simulator: one text carries several commands, parted by semicolons and line ends, blanks around them ignored") {
     Simulator sim;
     Panel panel;
     REQUIRE(sim.Install(panel.Hwnd()));
@@ -299,8 +309,8 @@ TEST_CASE("simulator: nothing reaches the panel before installation or after uni
 
 namespace {
 const wchar_t* const kBadCommands[] = {
-    L"dance", L"arrive 0xZZ", L"arrive -1", L"arrive 0x100000000", L"arrive 1 2", L"arrive 0x",
-    L"volumes 101 5", L"volumes 5 -2", L"volumes 5", L"volumes a b", L"online now",
+    L"dance",         L"arrive 0xZZ",  L"arrive -1", L"arrive 0x100000000", L"arrive 1 2", L"arrive 0x",
+    L"volumes 101 5", L"volumes 5 -2", L"volumes 5", L"volumes a b",        L"online now",
     L"wait 10",  // only a script can wait
 };
 }  // namespace
@@ -446,10 +456,13 @@ TEST_CASE("simulator: the language file's path is recorded, bounded to 260 units
     while (longPath.size() < 400) longPath += L"abcdefghij\\";
     longPath += L"English.ini";
     SendMessageW(window, WM_DEVLIB_LANGUAGE_FILE, reinterpret_cast<WPARAM>(longPath.c_str()), 0);
-    CHECK(sim.Journal() == "sim: InstallTelvarion\n"
-                           "sim: language " + Narrow(shortPath) + "\n"
-                           "sim: language " + Narrow(longPath.substr(0, 259)) + "\n");
-
+    CHECK(sim.Journal() ==
+          "sim: InstallTelvarion\n"
+          "sim: language " +
+              Narrow(shortPath) +
+              "\n"
+              "sim: language " +
+              Narrow(longPath.substr(0, 259)) + "\n");
 }
 
 TEST_CASE("simulator: the options window") {
@@ -520,8 +533,9 @@ TEST_CASE("simulator: the options window") {
         CHECK(sim.Command(L"volumes 20 40"));
         SendMessageW(mic, TBM_SETPOS, TRUE, 66);  // as the trackbar does when dragged
         SendMessageW(options, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 66), reinterpret_cast<LPARAM>(mic));
-        CHECK(sim.Journal() == "sim: command offline\nsim: command offhook\nsim: command remove\n"
-                               "sim: command arrive 0x0412\nsim: command volumes 20 40\nsim: command volumes 20 66\n");
+        CHECK(sim.Journal() ==
+              "sim: command offline\nsim: command offhook\nsim: command remove\n"
+              "sim: command arrive 0x0412\nsim: command volumes 20 40\nsim: command volumes 20 66\n");
         REQUIRE(panel.WaitFor(4));
         CHECK(panel.Reports()[0].message == WM_DEVLIB_SKYPE_OFFLINE);
         CHECK(panel.Reports()[1].message == WM_DEVLIB_OFFHOOK);
@@ -538,7 +552,8 @@ TEST_CASE("simulator: the options window") {
         SendMessageW(adapter, BM_CLICK, 0, 0);
         SetWindowTextW(version, L"XYZ");
         SendMessageW(adapter, BM_CLICK, 0, 0);
-        CHECK_MESSAGE(SendMessageW(adapter, BM_GETCHECK, 0, 0) == BST_UNCHECKED, "the box says no adapter is connected");
+        CHECK_MESSAGE(SendMessageW(adapter, BM_GETCHECK, 0, 0) == BST_UNCHECKED,
+                      "the box says no adapter is connected");
     }
     SUBCASE("Close closes it; asked for again, it opens again; it goes with the simulator") {
         SendMessageW(FindWindowExW(options, nullptr, L"Button", L"Close"), BM_CLICK, 0, 0);
@@ -612,9 +627,10 @@ TEST_CASE("simulator: the start-up script runs after installation, in order, pac
     CHECK(r[3].message == WM_DEVLIB_OFFHOOK);
     CHECK_MESSAGE(r[1].tick - r[0].tick >= 180, "the arrival came before the script's wait 200 ran out");
     CHECK_MESSAGE(r[2].tick - r[1].tick >= 80, "the removal came before the script's WAIT 100 ran out");
-    CHECK(sim.Journal() == "sim: InstallTelvarion\nsim: command online\nsim: command wait 200\n"
-                           "sim: command arrive 0x0300\nsim: command WAIT 100\nsim: command remove\n"
-                           "sim: error bogus\nsim: command offhook\n");
+    CHECK(sim.Journal() ==
+          "sim: InstallTelvarion\nsim: command online\nsim: command wait 200\n"
+          "sim: command arrive 0x0300\nsim: command WAIT 100\nsim: command remove\n"
+          "sim: error bogus\nsim: command offhook\n");
 }
 
 TEST_CASE("simulator: uninstallation drops the rest of the start-up script") {

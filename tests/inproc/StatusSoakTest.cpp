@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kChanges = 70000;
 
-
 }  // namespace
 
 TEST_CASE("status: a status picture is released once it is replaced, and with the tray icon") {

@@ -16,7 +16,8 @@ constexpr UINT kId = 153;
 class OwnerWindow : public CWindow {
 public:
     OwnerWindow() {
-        SubclassWindow(CreateWindowExW(0, L"Static", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
+        SubclassWindow(
+            CreateWindowExW(0, L"Static", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
     }
     ~OwnerWindow() override {
         if (HWND hwnd = UnsubclassWindow()) DestroyWindow(hwnd);
@@ -78,7 +79,7 @@ TEST_CASE("tray icon: while the icon is absent nothing reaches the shell") {
 TEST_CASE("tray icon: add, one field per change, and one delete") {
     SeamRecorder seam;
     OwnerWindow owner;
-    HICON first = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));   // shared system icons: not owned
+    HICON first = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // shared system icons: not owned
     HICON second = LoadIconW(nullptr, MAKEINTRESOURCEW(32516));
     {
         CSystemIcon icon;
@@ -183,7 +184,6 @@ TEST_CASE("tray icon: a restarted shell gets the icon again with its current pic
     CHECK(add.hIcon == icon);
     CHECK(Narrow(add.tip) == Narrow(tip));
     CHECK(IsWindow(f.Hwnd()));
-
 
     f.Command(ID_TRAY_EXIT);
     CHECK(TakeQuitMessage());

@@ -81,7 +81,11 @@ TEST_CASE("tray menu: the language list comes from [Titles], up to the first mis
         hundredAndOne += std::to_string(key) + "=L" + std::to_string(key) + "\r\n";
         if (key < 100) firstHundred += L"|L" + std::to_wstring(key) + L"=" + std::to_wstring(key + 1);
     }
-    struct Case { const char* name; std::string list; std::wstring submenu; };
+    struct Case {
+        const char* name;
+        std::string list;
+        std::wstring submenu;
+    };
     const Case cases[] = {
         {"keys 0, 1 and 3", "[Titles]\r\n0=Alpha\r\n1=Beta\r\n3=Delta\r\n", L"-|Alpha=1|Beta=2"},
         {"empty key 0", "[Titles]\r\n0=\r\n1=Beta\r\n", L"-"},
@@ -112,23 +116,37 @@ TEST_CASE("tray menu: every text is in the current language, the language titles
     t.Notify(driver, IDR_TRAYMENU, WM_RBUTTONUP);
     // Each title in French, with the language's own name beside it unless that is written
     // right to left; French itself as it is.
-    const wchar_t* const titles[] = {
-        L"Anglais (English)", L"Fran\u00e7ais", L"Su\u00e9dois (Svenska)", L"Danois (Dansk)", L"Allemand (Deutsch)",
-        L"Espagnol (Espa\u00f1ol)", L"Italien (Italiano)", L"N\u00e9erlandais (Nederlands)",
-        L"Portugais du Br\u00e9sil (Portugu\u00eas do Brasil)", L"Finnois (Suomi)",
-        L"Vietnamien (Ti\u1ebfng Vi\u1ec7t)", L"Russe (\u0420\u0443\u0441\u0441\u043a\u0438\u0439)",
-        L"H\u00e9breu", L"Japonais (\u65e5\u672c\u8a9e)",
-        L"Cor\u00e9en (\ud55c\uad6d\uc5b4)", L"Chinois simplifi\u00e9 (\u7b80\u4f53\u4e2d\u6587)",
-        L"Chinois traditionnel (\u7e41\u9ad4\u4e2d\u6587)"};
+    const wchar_t* const titles[] = {L"Anglais (English)",
+                                     L"Fran\u00e7ais",
+                                     L"Su\u00e9dois (Svenska)",
+                                     L"Danois (Dansk)",
+                                     L"Allemand (Deutsch)",
+                                     L"Espagnol (Espa\u00f1ol)",
+                                     L"Italien (Italiano)",
+                                     L"N\u00e9erlandais (Nederlands)",
+                                     L"Portugais du Br\u00e9sil (Portugu\u00eas do Brasil)",
+                                     L"Finnois (Suomi)",
+                                     L"Vietnamien (Ti\u1ebfng Vi\u1ec7t)",
+                                     L"Russe (\u0420\u0443\u0441\u0441\u043a\u0438\u0439)",
+                                     L"H\u00e9breu",
+                                     L"Japonais (\u65e5\u672c\u8a9e)",
+                                     L"Cor\u00e9en (\ud55c\uad6d\uc5b4)",
+                                     L"Chinois simplifi\u00e9 (\u7b80\u4f53\u4e2d\u6587)",
+                                     L"Chinois traditionnel (\u7e41\u9ad4\u4e2d\u6587)"};
     std::wstring languages = L"-";
     for (const wchar_t* title : titles) languages += std::wstring(L"|") + title;
-    CHECK(seen == L"  Langue[" + languages + L"]|-|  Options de l'adaptateur...|-|  Afficher le panneau|-|"
-                  L"  Aide|-|  Rechercher des mises \u00e0 jour|-|  \u00c0 propos de Telvarion|-|  Quitter");
+    CHECK(seen == L"  Langue[" + languages +
+                      L"]|-|  Options de l'adaptateur...|-|  Afficher le panneau|-|"
+                      L"  Aide|-|  Rechercher des mises \u00e0 jour|-|  \u00c0 propos de Telvarion|-|  Quitter");
 }
 
 TEST_CASE("tray menu: the choice, or 0 when dismissed, goes to the main window and the trace") {
     SysLogSwitch traceOn(1);
-    struct Case { const char* name; std::vector<UINT> keys; LPARAM id; };
+    struct Case {
+        const char* name;
+        std::vector<UINT> keys;
+        LPARAM id;
+    };
     const Case cases[] = {
         {"dismissed", kDismiss, 0},
         {"About", {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, ID_APP_ABOUT},
@@ -174,7 +192,10 @@ TEST_CASE("tray menu: the choice goes to the icon's owner, whatever the applicat
 
 TEST_CASE("tray menu: the menu as it opens and closes") {
     Tray t;
-    struct Seen { HBITMAP checked, unchecked; std::string picture; };
+    struct Seen {
+        HBITMAP checked, unchecked;
+        std::string picture;
+    };
     std::vector<Seen> items;
     HMENU popup = nullptr, submenu = nullptr;
     RECT placed = {};
@@ -198,8 +219,8 @@ TEST_CASE("tray menu: the menu as it opens and closes") {
         CHECK(placed.top == 120);
     }
     SUBCASE("each item shows its picture in both check states") {
-        const int expected[] = {IDB_MENU_HEART, 0, IDB_MENU_ADVANCED, 0, IDB_MENU_HEART, 0, IDB_MENU_HELP,
-                                0, IDB_MENU_UPDATE, 0, IDB_MENU_ABOUT, 0, IDB_MENU_EXIT};
+        const int expected[] = {IDB_MENU_HEART,  0, IDB_MENU_ADVANCED, 0, IDB_MENU_HEART, 0, IDB_MENU_HELP, 0,
+                                IDB_MENU_UPDATE, 0, IDB_MENU_ABOUT,    0, IDB_MENU_EXIT};
         REQUIRE(items.size() == sizeof expected / sizeof expected[0]);
         for (size_t p = 0; p < items.size(); ++p) {
             CAPTURE(p);
@@ -229,7 +250,12 @@ TEST_CASE("tray menu: the menu as it opens and closes") {
 }
 
 TEST_CASE("tray menu: other notifications, and any for another icon, do nothing") {
-    struct Case { const char* name; WPARAM id; UINT mouse; LRESULT result; };
+    struct Case {
+        const char* name;
+        WPARAM id;
+        UINT mouse;
+        LRESULT result;
+    };
     const Case cases[] = {
         {"another icon, right button released", IDR_TRAYMENU + 1, WM_RBUTTONUP, 0},
         {"another icon, left double click", 0, WM_LBUTTONDBLCLK, 0},

@@ -130,11 +130,8 @@ TEST_CASE("volumes: saved volumes as the adapter gets them") {
     };
     // Outside 0..100 a volume is not sent as it stands: -1 leaves the adapter's own volume.
     const Case cases[] = {
-        {nullptr, nullptr, 100, 100},
-        {L"37", L"0", 37, 0},
-        {L"100", L"101", 100, -1},
-        {L"250", L"-7", -1, -1},
-        {L"-1", nullptr, -1, 100},
+        {nullptr, nullptr, 100, 100}, {L"37", L"0", 37, 0},      {L"100", L"101", 100, -1},
+        {L"250", L"-7", -1, -1},      {L"-1", nullptr, -1, 100},
     };
     for (const Case& c : cases) {
         const std::wstring sent = std::to_wstring(c.sentSpeaker) + L" " + std::to_wstring(c.sentMic);
@@ -145,7 +142,8 @@ TEST_CASE("volumes: saved volumes as the adapter gets them") {
         f.seam.Clear();
         SendMessageW(f.Hwnd(), WM_TIMER, kTimerApplyVolumes, 0);
         CHECK(Contains(f.Journal(), L"sim: SetVolumes " + sent + L"\n"));
-        CHECK(f.seam.HasDebugLine(L"Set : speak = " + std::to_wstring(c.sentSpeaker) + L", mic = " + std::to_wstring(c.sentMic)));
+        CHECK(f.seam.HasDebugLine(L"Set : speak = " + std::to_wstring(c.sentSpeaker) + L", mic = " +
+                                  std::to_wstring(c.sentMic)));
     }
 }
 

@@ -80,7 +80,9 @@ std::wstring VersionText(const std::wstring& file, const wchar_t* name) {
     if (!size) return L"";
     std::vector<char> data(size);
     if (!GetFileVersionInfoW(file.c_str(), 0, size, data.data())) return L"";
-    struct Translation { WORD language, codePage; }* translation = nullptr;
+    struct Translation {
+        WORD language, codePage;
+    }* translation = nullptr;
     UINT length = 0;
     if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length) ||
         length < sizeof *translation)
@@ -183,20 +185,27 @@ TEST_CASE("install: a silent install lays out the program, its shortcut, its log
     }
     // One version everywhere: the installer, the program, both keys of Custom.ini, the uninstall entry.
     const std::wstring ini = dir + L"\\Resource\\Custom.ini";
-    struct Place { const char* where; std::wstring version; };
+    struct Place {
+        const char* where;
+        std::wstring version;
+    };
     const Place places[] = {
         {"the installer's version resource", VersionText(release.setup, L"ProductVersion")},
         {"the program's version resource", VersionText(dir + L"\\Telvarion.exe", L"ProductVersion")},
         {"Version in [SoftInfo]", ReadIni(ini, L"SoftInfo", L"Version")},
         {"Version in the application section", ReadIni(ini, ReadIni(ini, L"Company", L"Company").c_str(), L"Version")},
     };
-    for (const Place& p : places) CHECK_MESSAGE(p.version == release.version, p.where, " carries the release's version");
+    for (const Place& p : places)
+        CHECK_MESSAGE(p.version == release.version, p.where, " carries the release's version");
     CHECK_MESSAGE(FileExists(Shortcut()), "a shortcut in the Start menu of all users");
 
     const std::wstring exe = L"\"" + dir + L"\\Telvarion.exe\"";
     CHECK_MESSAGE(RegText(HKEY_LOCAL_MACHINE, kRunKey, L"Telvarion") == exe, "started at every user's logon");
 
-    struct Text { const wchar_t* name; std::wstring expected; };
+    struct Text {
+        const wchar_t* name;
+        std::wstring expected;
+    };
     const Text texts[] = {
         {L"DisplayName", L"Telvarion (demo)"},
         {L"DisplayVersion", release.version},
@@ -218,10 +227,8 @@ TEST_CASE("install: a silent install lays out the program, its shortcut, its log
     // The installed program passes its integrity check, loads the simulator and shows its icon.
     const int iconsBefore = TrayIconCount();
     Running program = StartAndWait(dir);
-    REQUIRE_MESSAGE(program.panel, "the installed program shows its panel\n",
-                    Transcript(program));
-    CHECK_MESSAGE(WaitUntil([&] { return TrayIconCount() == iconsBefore + 1; }, kStart),
-                  "its tray icon appears");
+    REQUIRE_MESSAGE(program.panel, "the installed program shows its panel\n", Transcript(program));
+    CHECK_MESSAGE(WaitUntil([&] { return TrayIconCount() == iconsBefore + 1; }, kStart), "its tray icon appears");
     CHECK(program.child->HasLine(Narrow(dir) + "\\Telvarion.dll"));
     CHECK_FALSE(program.child->HasLine("CheckOut = "));
 }
@@ -295,8 +302,7 @@ TEST_CASE("reinstall: the same release installed again repairs damaged and missi
     CHECK(ReadFileBytes(dir + L"\\Resource\\bk.bmp") == picture);
     CHECK(FileExists(dir + L"\\Telvarion.dll"));
     Running program = StartAndWait(dir);
-    CHECK_MESSAGE(program.panel, "the repaired installation passes its integrity check\n",
-                  Transcript(program));
+    CHECK_MESSAGE(program.panel, "the repaired installation passes its integrity check\n", Transcript(program));
 }
 
 TEST_CASE("uninstall: the silent uninstaller ends the program, leaves nothing installed and keeps the user's folder") {
@@ -374,7 +380,6 @@ TEST_CASE("portable: the archive unpacked into a folder with blanks and non-ASCI
 
     const std::wstring dir = parent + L"\\" + name + L"\\Telvarion";
     Running program = StartAndWait(dir);
-    CHECK_MESSAGE(program.panel, "the portable program passes its integrity check and runs\n",
-                  Transcript(program));
+    CHECK_MESSAGE(program.panel, "the portable program passes its integrity check and runs\n", Transcript(program));
     if (program.child) CHECK_FALSE(program.child->HasLine("Load Telvarion.dll Failed"));
 }

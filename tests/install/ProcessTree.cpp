@@ -96,8 +96,7 @@ TreeRun RunProcessTree(const std::wstring& commandLine, DWORD timeoutMs) {
             break;
         case OUTPUT_DEBUG_STRING_EVENT: {
             auto found = live.find(event.dwProcessId);
-            run.lines.push_back(
-                ReadDebugString(found == live.end() ? nullptr : found->second, event.u.DebugString));
+            run.lines.push_back(ReadDebugString(found == live.end() ? nullptr : found->second, event.u.DebugString));
             break;
         }
         case EXCEPTION_DEBUG_EVENT:

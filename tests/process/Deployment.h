@@ -32,7 +32,6 @@ private:
     bool m_ok = false;
 };
 
-
 // A message box of that process: its window and the text it shows; null when none appeared.
 struct MessageBoxWindow {
     HWND hwnd = nullptr;

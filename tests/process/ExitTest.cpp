@@ -69,8 +69,9 @@ TEST_CASE("exit: the tray menu's Exit stops the library, then ends the program w
     PostMessageW(panel, 2028 /* WM_TRAYICON_COMMAND */, 9510 /* TRAYCMD_MENU */, 32771 /* Exit */);
     REQUIRE_MESSAGE(child->WaitForExit(kTimeout), child->Transcript());
     CHECK(child->ExitCode() == 0);
-    CHECK_MESSAGE(AllFound(InOrder(*child, {"Uninstall Telvarion.dll", "sim: UninstallTelvarion", "::PostQuitMessage"})),
-                  child->Transcript());
+    CHECK_MESSAGE(
+        AllFound(InOrder(*child, {"Uninstall Telvarion.dll", "sim: UninstallTelvarion", "::PostQuitMessage"})),
+        child->Transcript());
     CHECK_FALSE(child->HasLine("Run Kelvorshunt.exe"));
     CHECK(s.Starts().empty());
 }

@@ -48,8 +48,8 @@ public:
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = L"Shell_TrayWnd";
         RegisterClassW(&wc);
-        m_hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Shell_TrayWnd", L"", WS_POPUP, 0, 0, 1, 1,
-                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        m_hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Shell_TrayWnd", L"", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
         s_current = this;
     }
     ~TestTaskbar() {
@@ -85,8 +85,8 @@ class ForeignPanel {
 public:
     explicit ForeignPanel(bool withSliders) {
         // Topmost, so that a search by title meets it before the real panel.
-        m_hwnd = CreateWindowExW(WS_EX_TOPMOST, L"#32770", kPanelTitle, WS_POPUP | WS_CAPTION, 10, 10, 200, 120, nullptr,
-                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+        m_hwnd = CreateWindowExW(WS_EX_TOPMOST, L"#32770", kPanelTitle, WS_POPUP | WS_CAPTION, 10, 10, 200, 120,
+                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         if (withSliders) {
             for (int id : {1059, 1060})
                 CreateWindowExW(0, TRACKBAR_CLASSW, L"", WS_CHILD | WS_VISIBLE, 10, 10 + (id - 1059) * 30, 80, 20,
@@ -158,7 +158,8 @@ TEST_CASE("reliability: a shell that comes up after the program gets the icon, a
     // A later restart of the shell adds the icon again, once.
     PostMessageW(panel, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
     CHECK(PumpUntil([&] { return taskbar.addsAccepted == 2; }, kTimeout));
-    CHECK(child->IndexOf("sim: InstallTelvarion", static_cast<size_t>(child->IndexOf("sim: InstallTelvarion") + 1)) < 0);
+    CHECK(child->IndexOf("sim: InstallTelvarion", static_cast<size_t>(child->IndexOf("sim: InstallTelvarion") + 1)) <
+          0);
 
     PostMessageW(panel, kTrayCommand, kTrayMenuCommand, 32771 /* Exit */);
     CHECK(PumpUntil([&] { return child->Exited(); }, kTimeout));
@@ -242,8 +243,9 @@ TEST_CASE("reliability: *exit* with no instance running sends nothing to a forei
 
 TEST_CASE("reliability: the clean-up mode deletes nothing for a folder name that leads elsewhere") {
     // The installation folder name joins "...\VirtualStore\<entry>\<name>\Resource\Custom.ini".
-    const std::vector<std::wstring> names = {L"..\\..\\Victim", L"../../Victim", L"Telvarion\\..\\..\\..\\Victim",
-                                             L"..", L"C:\\Victim", std::wstring(300, L'x')};
+    const std::vector<std::wstring> names = {
+        L"..\\..\\Victim", L"../../Victim",        L"Telvarion\\..\\..\\..\\Victim", L"..",
+        L"C:\\Victim",     std::wstring(300, L'x')};
     for (const std::wstring& folder : names) {
         const wchar_t* name = folder.c_str();
         CAPTURE(std::string(folder.begin(), folder.begin() + static_cast<long>(std::min<size_t>(folder.size(), 40))));

@@ -22,7 +22,10 @@ TEST_CASE("the program starts from its deployment tree, shows its panel and ends
 TEST_CASE("the deployable tree holds a 32-bit Windows program and device library") {
     const wchar_t* dist = _wgetenv(L"TELVARION_DIST");
     REQUIRE(dist);
-    struct Case { const wchar_t* file; WORD subsystem; };
+    struct Case {
+        const wchar_t* file;
+        WORD subsystem;
+    };
     for (const Case& c : {Case{L"\\Telvarion.exe", IMAGE_SUBSYSTEM_WINDOWS_GUI}, Case{L"\\Telvarion.dll", 0}}) {
         const std::string bytes = ReadFileBytes(std::wstring(dist) + c.file);
         REQUIRE(bytes.size() > 0x200);

@@ -62,9 +62,15 @@ TEST_CASE("start-up: *exit* deletes the virtualised copies and ends the running 
 
     // Copies under two "Program..." folders (one read-only) and one under a folder that does not match.
     const std::wstring store = tree.LocalAppData() + L"\\VirtualStore";
-    struct Copy { std::wstring folder; bool readOnly; bool deleted; };
-    const Copy copies[] = {{L"Program Files", false, true}, {L"Program Files (x86)", true, true},
-                           {L"Programs", false, true}, {L"Other", false, false}};
+    struct Copy {
+        std::wstring folder;
+        bool readOnly;
+        bool deleted;
+    };
+    const Copy copies[] = {{L"Program Files", false, true},
+                           {L"Program Files (x86)", true, true},
+                           {L"Programs", false, true},
+                           {L"Other", false, false}};
     CreateDirectoryW(store.c_str(), nullptr);
     for (const Copy& c : copies) {
         std::wstring dir = store + L"\\" + c.folder;

@@ -102,7 +102,8 @@ void Debuggee::Loop(std::wstring program, std::wstring commandLine, std::wstring
             break;
         case OUTPUT_DEBUG_STRING_EVENT: {
             std::string text = ReadDebugString(pi.hProcess, event.u.DebugString);
-            while (!text.empty() && (text.back() == '\0' || text.back() == '\n' || text.back() == '\r')) text.pop_back();
+            while (!text.empty() && (text.back() == '\0' || text.back() == '\n' || text.back() == '\r'))
+                text.pop_back();
             std::lock_guard<std::mutex> lock(m_mutex);
             m_lines.push_back(text);
             m_changed.notify_all();
@@ -144,11 +145,16 @@ int Debuggee::IndexOf(const std::string& text, size_t from) const {
 
 int Debuggee::WaitForLine(const std::string& text, DWORD timeoutMs, size_t from) {
     int found = -1;
-    WaitFor([&] {
-        for (size_t i = from; i < m_lines.size(); ++i)
-            if (m_lines[i].find(text) != std::string::npos) { found = static_cast<int>(i); return true; }
-        return m_exited;
-    }, timeoutMs);
+    WaitFor(
+        [&] {
+            for (size_t i = from; i < m_lines.size(); ++i)
+                if (m_lines[i].find(text) != std::string::npos) {
+                    found = static_cast<int>(i);
+                    return true;
+                }
+            return m_exited;
+        },
+        timeoutMs);
     return found;
 }
 

@@ -17,6 +17,6 @@ bool SimulatorCommand(DWORD processId, const std::wstring& commands) {
     COPYDATASTRUCT data = {0x5449, static_cast<DWORD>((commands.size() + 1) * sizeof(wchar_t)),
                            const_cast<wchar_t*>(commands.c_str())};
     DWORD_PTR result = 0;
-    return SendMessageTimeoutW(windows.front(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-                               SMTO_ABORTIFHUNG, 5000, &result) != 0;
+    return SendMessageTimeoutW(windows.front(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 5000,
+                               &result) != 0;
 }

@@ -15,7 +15,7 @@ void DispatchPending() {
         DispatchMessageW(&msg);
     }
 }
-}
+}  // namespace
 
 bool TakeQuitMessage() {
     DispatchPending();

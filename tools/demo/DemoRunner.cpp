@@ -52,7 +52,6 @@ void Screenshot(const wchar_t* name, const RECT* area = nullptr) {
     wprintf(L"screenshot %ls\n", path);
 }
 
-
 HWND WaitForWindow(DWORD pid, const wchar_t* cls, bool visible, HWND except = nullptr) {
     for (int i = 0; i < 100; ++i) {
         for (HWND hwnd : WindowsOfProcess(pid, cls))
@@ -218,7 +217,8 @@ int wmain(int argc, wchar_t** argv) {
         rc = Scripted(child, dist);
         if (!child.Exited()) child.Kill();
     } else {
-        while (!child.WaitForExit(1000)) {}
+        while (!child.WaitForExit(1000)) {
+        }
     }
     wprintf(L"--- debugger output ---\n");
     for (const auto& line : child.Lines()) wprintf(L"%s\n", line.c_str());

@@ -8,11 +8,10 @@ namespace {
 
 // Windows-1252 for the bytes 0x80 to 0x9F. The five bytes the code page leaves undefined map to
 // the control character of the same number, as Windows maps them, so every byte round-trips.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // The profile reader also drops Ctrl-Z, a leftover end-of-file mark of old editors.
 bool IsBlank(char16_t c) { return c == u' ' || (c >= 0x09 && c <= 0x0D) || c == 0x1A; }
@@ -37,7 +36,7 @@ struct Line {
     size_t next = 0;            // where the next line starts
     std::u16string_view name;   // the section name or the key, trimmed
     size_t nameEnd = 0;
-    bool hasValue = false;  // an entry with '='
+    bool hasValue = false;                // an entry with '='
     size_t valueBegin = 0, valueEnd = 0;  // trimmed, quotes still on
 };
 
@@ -148,8 +147,9 @@ std::optional<IniFile> DecodeIni(std::string_view bytes, std::string& error) {
         return file;
     }
     if (startsWith("\xEF\xBB\xBF")) {
-        error = "UTF-8 byte-order mark, which the profile functions of Windows read as ANSI text; "
-                "save the file as ANSI or as UTF-16 LE with its byte-order mark";
+        error =
+            "UTF-8 byte-order mark, which the profile functions of Windows read as ANSI text; "
+            "save the file as ANSI or as UTF-16 LE with its byte-order mark";
         return std::nullopt;
     }
     if (startsWith("\xFE\xFF")) {

@@ -157,9 +157,8 @@ std::optional<Installation> LoadInstallation(const fs::path& folder, std::ostrea
         const char16_t* key = checksum::kTextKeys[i];
         std::optional<ProfileValue> value = GetProfileValue(install.ini.text, install.section, key);
         if (value && value->truncated)
-            err << "telvarion-seal: warning: " << Utf8(key) << " is longer than "
-                << kProfileValueMax << " units; the program reads and checks only its first " << kProfileValueMax
-                << '\n';
+            err << "telvarion-seal: warning: " << Utf8(key) << " is longer than " << kProfileValueMax
+                << " units; the program reads and checks only its first " << kProfileValueMax << '\n';
         // The program holds each value as a C string, which ends at a NUL unit.
         values[i] = value ? value->text.substr(0, value->text.find(u'\0')) : std::u16string();
         views[i] = values[i];
@@ -171,8 +170,8 @@ std::optional<Installation> LoadInstallation(const fs::path& folder, std::ostrea
                "and the program reads them the same way only on systems with that code page. Save the file "
                "as UTF-16 LE to make the checksum independent of the code page.\n";
 
-    install.fileChecksum = checksum::ComputeFileChecksum(
-        reinterpret_cast<const unsigned char*>(picture->data()), picture->size());
+    install.fileChecksum =
+        checksum::ComputeFileChecksum(reinterpret_cast<const unsigned char*>(picture->data()), picture->size());
     install.textChecksum = checksum::ComputeTextValuesChecksum(views);
     return install;
 }
