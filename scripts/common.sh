@@ -27,12 +27,14 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
 }
 
-# build NAME [cmake options...]: configures out/build-NAME once and builds it.
+# build NAME [cmake options...]: configures out/build-NAME once and builds it (only the targets
+# in BUILD_TARGETS, when that is set).
 build() {
     local name=$1; shift
     local dir="$ROOT/out/build-$name"
     [ -f "$dir/CMakeCache.txt" ] || cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)"
+    # shellcheck disable=SC2086
+    cmake --build "$dir" -j "$(nproc)" ${BUILD_TARGETS:+--target $BUILD_TARGETS}
 }
 
 build_all() {
@@ -42,5 +44,8 @@ build_all() {
     build host-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DTELVARION_SANITIZE=ON -DTELVARION_FUZZ=ON
     build i686 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-i686.cmake"
-    build x86_64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-x86_64.cmake"
+    # The 64-bit build proves that the program and the simulator compile cleanly there; the
+    # tests and benchmarks run only in the 32-bit Wine prefix, so they are built only for i686.
+    BUILD_TARGETS="Telvarion TelvarionSimulator" \
+        build x86_64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-x86_64.cmake"
 }

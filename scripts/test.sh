@@ -17,4 +17,5 @@ source "$ROOT/tests/wine/env.sh"
 export TELVARION_FORCE_XVFB=1   # the tests want a display of their own, never the user's desktop
 telvarion_wine_up
 trap 'telvarion_wine_down || true' EXIT   # its wineserver -k fails when the server has gone
-ctest --test-dir "$ROOT/out/build-i686" --output-on-failure
+# Two at a time: the soaks run from folders of their own beside the other tests (tests/CMakeLists.txt).
+ctest --test-dir "$ROOT/out/build-i686" --output-on-failure -j 2

@@ -3,6 +3,7 @@
 #include <doctest/doctest.h>
 #include "config/Configuration.h"
 #include "i18n/LanguageSelection.h"
+#include "tests/inproc/Footprint.h"
 #include "tests/inproc/PanelFixture.h"
 
 #include <string>
@@ -119,7 +120,8 @@ TEST_CASE("faulty library: the library's window gone leaves the panel working") 
     CHECK(TakeQuitMessage());
 }
 
-TEST_CASE("faulty library: a burst of 20,000 reports ends in the status of the last ones") {
+TEST_CASE("burst soak: 20,000 reports in a burst end in the status of the last ones" *
+          doctest::skip(!SoakRequested())) {
     PanelFixture f;
     REQUIRE(f.Start());
     KillTimer(f.Hwnd(), kTimerHideAtStart);
