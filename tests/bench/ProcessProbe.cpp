@@ -1,4 +1,5 @@
 #include "tests/bench/ProcessProbe.h"
+#include "tests/support/TempDir.h"
 
 #include <shellapi.h>
 
@@ -106,18 +107,6 @@ void PumpMessages(DWORD ms, HANDLE process) {
     }
 }
 
-std::string ReadWholeFile(const std::wstring& path) {
-    std::string bytes;
-    HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
-}
-
 LinuxProcess::LinuxProcess(const std::wstring& commandLineText) {
     std::string wanted;
     for (wchar_t c : commandLineText) wanted += static_cast<char>(towlower(c));
@@ -127,7 +116,7 @@ LinuxProcess::LinuxProcess(const std::wstring& commandLineText) {
     do {
         const unsigned long pid = std::wcstoul(found.cFileName, nullptr, 10);
         if (!pid) continue;
-        std::string line = ReadWholeFile(ProcPath(pid, L"\\cmdline"));
+        std::string line = ReadFileBytes(ProcPath(pid, L"\\cmdline"));
         for (char& c : line) c = static_cast<char>(c ? std::tolower(static_cast<unsigned char>(c)) : ' ');
         if (line.find(wanted) != std::string::npos) {
             m_pid = pid;
@@ -139,18 +128,18 @@ LinuxProcess::LinuxProcess(const std::wstring& commandLineText) {
 
 double LinuxProcess::CpuMilliseconds() const {
     double ns = 0;
-    for (const std::wstring& task : Threads(m_pid)) ns += std::atof(ReadWholeFile(task + L"\\schedstat").c_str());
+    for (const std::wstring& task : Threads(m_pid)) ns += std::atof(ReadFileBytes(task + L"\\schedstat").c_str());
     return ns / 1e6;
 }
 
 long long LinuxProcess::WakeUps() const {
     long long switches = 0;
     for (const std::wstring& task : Threads(m_pid))
-        switches += Field(ReadWholeFile(task + L"\\status"), "\nvoluntary_ctxt_switches:");
+        switches += Field(ReadFileBytes(task + L"\\status"), "\nvoluntary_ctxt_switches:");
     return switches;
 }
 
 long LinuxProcess::PrivateKiB() const {
-    const std::string rollup = ReadWholeFile(ProcPath(m_pid, L"\\smaps_rollup"));
+    const std::string rollup = ReadFileBytes(ProcPath(m_pid, L"\\smaps_rollup"));
     return static_cast<long>(Field(rollup, "Private_Clean:") + Field(rollup, "Private_Dirty:"));
 }

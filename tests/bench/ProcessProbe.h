@@ -48,6 +48,3 @@ public:
 private:
     unsigned long m_pid = 0;
 };
-
-// The bytes of a file that reports no size, such as those under /proc.
-std::string ReadWholeFile(const std::wstring& path);
