@@ -135,7 +135,17 @@ TreeRun QuietUninstall() {
 
 // Every case begins on a machine without Telvarion; the per-user folder goes as well.
 void StartClean() {
-    if (KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey)) QuietUninstall();
+    // An instance that the previous case ended may take a moment to leave the window list, and
+    // the uninstaller then stops, as it should, with "still running": try again shortly after.
+    for (int attempt = 0; attempt < 5 && KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey); ++attempt) {
+        if (attempt) Sleep(2000);
+        const TreeRun uninstall = QuietUninstall();
+        REQUIRE_MESSAGE(uninstall.finished, "the earlier installation was expected to be removed in time\n",
+                        uninstall.Transcript());
+    }
+    REQUIRE_MESSAGE(!KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey), "the earlier installation was expected to go");
+    // The uninstaller runs on from a copy of itself; its last deletions may trail its end.
+    WaitUntil([] { return !FileExists(DefaultInstallDir()); }, kStart);
     DeleteFileW(UserIni().c_str());
     RemoveDirectoryW(UserFolder().c_str());
 }
@@ -240,7 +250,10 @@ TEST_CASE("upgrade: a newer release ends the running older one, keeps the saved 
     const std::wstring dir = DefaultInstallDir();
     const TreeRun first = Setup(older, dir);
     REQUIRE_MESSAGE(first.finished, first.Transcript());
-    REQUIRE(ReadIni(dir + L"\\Resource\\Custom.ini", L"SoftInfo", L"Version") == older.version);
+    REQUIRE_MESSAGE(ReadIni(dir + L"\\Resource\\Custom.ini", L"SoftInfo", L"Version") == older.version,
+                    "the older release was expected to be installed: ",
+                    Narrow(ReadIni(dir + L"\\Resource\\Custom.ini", L"SoftInfo", L"Version")), "\n",
+                    first.Transcript());
 
     Running old = StartAndWait(dir);
     REQUIRE_MESSAGE(old.panel, Transcript(old));
