@@ -54,6 +54,10 @@ void RefreshUserCopy(const wchar_t* userFolder, const wchar_t* userPath) {
     DeleteFileW(userPath);
     CreateDirectoryW(userFolder, nullptr);
     if (!CopyFileW(szInstallIniPath, userPath, TRUE)) return;
+    // The copy takes the installation file's time, and the profile functions may keep the
+    // outdated copy read above for a file of that time: release files carry whole seconds, so two
+    // releases made within one second look alike. Forget it before writing into the fresh copy.
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, userPath);
     for (size_t i = 0; i < std::size(kSavedValues); ++i)
         if (saved[i][0])
             WriteIniString(userPath, kSavedValues[i].section ? kSavedValues[i].section : appSection,

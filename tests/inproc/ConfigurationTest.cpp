@@ -94,6 +94,24 @@ TEST_CASE("configuration: a refreshed per-user copy keeps the saved volumes and 
     }
 }
 
+TEST_CASE("configuration: a refresh holds when the outdated copy has the same file time as the new one") {
+    // Release files carry whole seconds, so a copy of an older release made in the same second as
+    // the newer one has the very same time as the file that replaces it.
+    ProgramTree tree;
+    tree.WriteInstallIni(SampleInstallIni("3.0.2"));
+    tree.WriteUserIni("[SoftInfo]\r\nVersion=3.0.1\r\n[Device]\r\niSpkVolume=12\r\n");
+    const FILETIME time = {0, 0x01DB0000};
+    for (const std::wstring& file : {tree.InstallIni(), tree.UserIni()}) {
+        HANDLE handle = CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        REQUIRE(handle != INVALID_HANDLE_VALUE);
+        CHECK(SetFileTime(handle, nullptr, nullptr, &time));
+        CloseHandle(handle);
+    }
+    PrepareConfiguration();
+    CHECK_MESSAGE(Read(tree.UserIni(), L"SoftInfo", L"Version") == L"3.0.2", "the fresh copy was not written over");
+    CHECK(Read(tree.UserIni(), L"Device", L"iSpkVolume") == L"12");
+}
+
 TEST_CASE("configuration: a read-only outdated copy stays in use") {
     ProgramTree tree;
     tree.WriteInstallIni(SampleInstallIni("2"));
