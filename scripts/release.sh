@@ -25,6 +25,10 @@ dir=$ROOT/out/build-i686
     cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-i686.cmake" >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target telvarion_dist
 
+# The files carry the time of the commit they come from, unless SOURCE_DATE_EPOCH says otherwise.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && SOURCE_DATE_EPOCH=$(git -C "$ROOT" log -1 --format=%ct 2>/dev/null); then
+    export SOURCE_DATE_EPOCH
+fi
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
 args=(--dist "$ROOT/out/dist" --out "$ROOT/out/release" --version "$version"
       --seal "$dir/host-tools/tools/seal/telvarion-seal")

@@ -7,7 +7,9 @@
 # usage: package.sh --dist DIR --out DIR --version X.Y.Z --seal TOOL [--library Telvarion.dll]
 #
 # The version is written into both Version keys of the tree's Custom.ini and the sealing tool
-# sums the texts afresh, so the release always passes its own integrity check.
+# sums the texts afresh, so the release always passes its own integrity check. With
+# SOURCE_DATE_EPOCH set, every file of both artefacts carries that time (seconds since 1970):
+# the same sources make the same files.
 set -euo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -67,6 +69,9 @@ tree="$stage/Telvarion"
 cp -r "$dist" "$tree"
 [ -n "$library" ] && cp "$library" "$tree/Telvarion.dll"
 "$seal" --version "$version" "$tree" >/dev/null
+if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+    find "$tree" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} + || fail "SOURCE_DATE_EPOCH is not a time: $SOURCE_DATE_EPOCH"
+fi
 "$seal" --check "$tree" >/dev/null || fail "the sealed tree fails its own integrity check"
 
 rm -f "$out/$base-portable.zip" "$out/$base-setup.exe"
