@@ -1,5 +1,7 @@
 #include "tests/install/ProcessTree.h"
 
+#include "framework/Handles.h"
+
 #include <map>
 
 namespace {
@@ -46,50 +48,54 @@ std::string TreeRun::Transcript() const {
 
 TreeRun RunProcessTree(const std::wstring& commandLine, DWORD timeoutMs) {
     TreeRun run;
+    // The tree is the job's: every process started from the first one joins it, so the job's
+    // count of active processes says when the last of them has ended, however late a child starts.
+    UniqueKernelHandle job(CreateJobObjectW(nullptr, nullptr));
+    if (!job) return run;
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, DEBUG_PROCESS, nullptr, nullptr, &si, &pi))
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, DEBUG_PROCESS | CREATE_SUSPENDED, nullptr,
+                        nullptr, &si, &pi))
         return run;
-    run.started = true;
-    CloseHandle(pi.hThread);
+    UniqueKernelHandle process(pi.hProcess), thread(pi.hThread);
+    if (!AssignProcessToJobObject(job.Get(), process.Get())) {
+        TerminateProcess(process.Get(), 1);
+    } else {
+        run.started = true;
+        ResumeThread(thread.Get());
+    }
 
-    // The processes of the tree that have not ended, by id; the handles belong to the debug
-    // events and are closed by the system when each process's exit is continued.
+    // The processes of the tree, by id, for reading their debugger output; the handles belong to
+    // the debug events and are closed by the system when each process's exit is continued.
     std::map<DWORD, HANDLE> live;
     const DWORD start = GetTickCount();
-    bool ending = false;
-    DWORD endingSince = 0;
-    // A process that starts another and ends at once may end before its child's first event
-    // arrives, so the tree counts as ended only after a quiet while with nobody left.
-    const DWORD kSettle = 1500;
-    DWORD lastEvent = GetTickCount();
+    bool ending = !run.started;
     for (;;) {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
+        if (!QueryInformationJobObject(job.Get(), JobObjectBasicAccountingInformation, &accounting, sizeof accounting,
+                                       nullptr))
+            break;
         if (!ending && GetTickCount() - start >= timeoutMs) {
             ending = true;
-            endingSince = GetTickCount();
-            for (const auto& [id, process] : live) TerminateProcess(process, 1);
+            TerminateJobObject(job.Get(), 1);
         }
-        if (ending && GetTickCount() - endingSince >= 10000) break;  // nothing more to collect
-
+        // With every process gone, only their exit events are left to collect.
         DEBUG_EVENT event;
-        if (!WaitForDebugEvent(&event, 200)) {
-            if (live.empty() && WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0 &&
-                GetTickCount() - lastEvent >= kSettle) {
+        if (!WaitForDebugEvent(&event, accounting.ActiveProcesses ? 200 : 0)) {
+            if (!accounting.ActiveProcesses) {
                 run.finished = !ending;
                 break;
             }
             continue;
         }
-        lastEvent = GetTickCount();
         DWORD status = DBG_CONTINUE;
         switch (event.dwDebugEventCode) {
         case CREATE_PROCESS_DEBUG_EVENT:
             if (event.u.CreateProcessInfo.hFile) CloseHandle(event.u.CreateProcessInfo.hFile);
             live[event.dwProcessId] = event.u.CreateProcessInfo.hProcess;
-            if (ending) TerminateProcess(event.u.CreateProcessInfo.hProcess, 1);
             break;
         case LOAD_DLL_DEBUG_EVENT:
             if (event.u.LoadDll.hFile) CloseHandle(event.u.LoadDll.hFile);
@@ -114,7 +120,5 @@ TreeRun RunProcessTree(const std::wstring& commandLine, DWORD timeoutMs) {
         }
         ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
     }
-    WaitForSingleObject(pi.hProcess, 5000);
-    CloseHandle(pi.hProcess);
     return run;
 }
