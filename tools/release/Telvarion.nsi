@@ -107,6 +107,12 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (C) ${PUBLISHER}"
 
+; A line for a debugger: what setup decided and why, for support and for the tests.
+!macro TRACE TEXT
+  System::Call 'kernel32::OutputDebugStringW(w "setup: ${TEXT}")'
+!macroend
+!define Trace "!insertmacro TRACE"
+
 Var UserFolder  ; the per-user folder's name under APPDATA, as the installed Custom.ini names it
 
 ; Ends every running instance through the program in folder $0: "*exit*" posts WM_QUIT to the
@@ -123,6 +129,7 @@ Function ${UN}StopRunning
   StrCpy $R0 $0
   StrCpy $0 0
   ${IfNot} ${FileExists} "$R0\Telvarion.exe"
+    ${Trace} "nothing installed in $R0"
     Goto done
   ${EndIf}
   ; The title the program gives its panel: SWText of the application section.
@@ -140,13 +147,19 @@ Function ${UN}StopRunning
         System::Call 'user32::GetWindowThreadProcessId(p R2, *i .R4) i'
         ; SYNCHRONIZE
         System::Call 'kernel32::OpenProcess(i 0x00100000, i 0, i R4) p .R3'
+        ${Trace} "a panel of process $R4 is open"
       ${EndIf}
     ${EndIf}
     DetailPrint "$\"$R0\Telvarion.exe$\" *exit*"
     nsExec::Exec /TIMEOUT=${EXIT_WAIT} '"$R0\Telvarion.exe" *exit*'
     Pop $R4
     ${If} $R3 != 0
-      System::Call 'kernel32::WaitForSingleObject(p R3, i ${EXIT_WAIT}) i'
+      System::Call 'kernel32::WaitForSingleObject(p R3, i ${EXIT_WAIT}) i .R4'
+      ${If} $R4 == 0
+        ${Trace} "it ended"
+      ${Else}
+        ${Trace} "it did not end in time"
+      ${EndIf}
       System::Call 'kernel32::CloseHandle(p R3)'
       IntOp $R5 $R5 + 1
       ${If} $R5 < ${EXIT_ROUNDS}
@@ -156,6 +169,7 @@ Function ${UN}StopRunning
   ${If} $R1 != ""
     FindWindow $R2 "#32770" $R1
     ${If} $R2 != 0
+      ${Trace} "a panel is still open"
       StrCpy $0 1
     ${EndIf}
   ${EndIf}
@@ -196,6 +210,8 @@ Section "${PRODUCT}" SecProgram
   ${EndIf}
 
   ; The same files again repair an installation of the same version.
+  ${Trace} "installing ${VERSION} into $INSTDIR"
+  ClearErrors
   SetOutPath "$INSTDIR"
   SetOverwrite on
   File "${SOURCE}\Telvarion.exe"
@@ -207,6 +223,9 @@ Section "${PRODUCT}" SecProgram
   SetOutPath "$INSTDIR\Language"
   File "${SOURCE}\Language\*.*"
   SetOutPath "$INSTDIR"
+  ${If} ${Errors}
+    ${Trace} "a file could not be written"
+  ${EndIf}
 
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\Telvarion.exe" "" "$INSTDIR\Telvarion.exe" 0
@@ -270,6 +289,7 @@ FunctionEnd
 Section "un.${PRODUCT}" UnSecProgram
   SectionIn RO
   SetShellVarContext all
+  ${Trace} "uninstalling from $INSTDIR"
   StrCpy $0 $INSTDIR
   Call un.StopRunning
   ${If} $0 == 1
