@@ -67,7 +67,11 @@ bool KeyExists(HKEY root, const wchar_t* key) {
     return true;
 }
 
+// The profile functions keep a file they read and reread it only when its time changes; an
+// installer gives each file its release's time, in whole seconds, so a release made within the
+// same second as another would be read as the other. The file's cache is flushed first.
 std::wstring ReadIni(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, file.c_str());
     wchar_t value[260] = L"";
     GetPrivateProfileStringW(section, key, L"", value, 260, file.c_str());
     return value;
@@ -145,7 +149,8 @@ void StartClean() {
     }
     REQUIRE_MESSAGE(!KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey), "the earlier installation was expected to go");
     // The uninstaller runs on from a copy of itself; its last deletions may trail its end.
-    WaitUntil([] { return !FileExists(DefaultInstallDir()); }, kStart);
+    REQUIRE_MESSAGE(WaitUntil([] { return !FileExists(DefaultInstallDir()); }, kStart),
+                    "the earlier installation's folder was expected to go");
     DeleteFileW(UserIni().c_str());
     RemoveDirectoryW(UserFolder().c_str());
 }
@@ -243,17 +248,14 @@ TEST_CASE("install: a silent install lays out the program, its shortcut, its log
     CHECK_FALSE(program.child->HasLine("CheckOut = "));
 }
 
-// Known to fail now and then on a busy machine: the older release sometimes finds the newer
-// one still installed (its uninstaller stopped on an instance still listed). Until the cause is
-// found the case reports without failing the run; the carry-over itself is also tested in-process.
-TEST_CASE("upgrade: a newer release ends the running older one, keeps the saved volumes and language, and runs" *
-          doctest::may_fail()) {
+TEST_CASE("upgrade: a newer release ends the running older one, keeps the saved volumes and language, and runs") {
     StartClean();
     const Release older = Older(), newer = Newer();
     REQUIRE(older.version != newer.version);
     const std::wstring dir = DefaultInstallDir();
     const TreeRun first = Setup(older, dir);
     REQUIRE_MESSAGE(first.finished, first.Transcript());
+    CHECK_MESSAGE(first.exitCode == 0, first.Transcript());
     REQUIRE_MESSAGE(ReadIni(dir + L"\\Resource\\Custom.ini", L"SoftInfo", L"Version") == older.version,
                     "the older release was expected to be installed: ",
                     Narrow(ReadIni(dir + L"\\Resource\\Custom.ini", L"SoftInfo", L"Version")), "\n",

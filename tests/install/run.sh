@@ -57,7 +57,10 @@ else
     fail "a library with the whole contract was refused: $(cat "$work/real.log")"
 fi
 
-# Two demonstration releases: this version and an older one to upgrade from.
+# Two demonstration releases: this version and an older one to upgrade from. Their files carry
+# one and the same time, as two releases made within the same second do (installed files keep
+# whole seconds): nothing may take the one release's files for the other's.
+export SOURCE_DATE_EPOCH=1767225600
 IFS=. read -r major minor patch <<<"$TELVARION_VERSION"
 if [ "$patch" -gt 0 ]; then old="$major.$minor.$((patch - 1))"
 elif [ "$minor" -gt 0 ]; then old="$major.$((minor - 1)).99"
@@ -69,6 +72,11 @@ old_setup=$work/old/Telvarion-$old-demo-setup.exe
 zip=$work/new/Telvarion-$TELVARION_VERSION-demo-portable.zip
 for artefact in "$new_setup" "$old_setup" "$zip"; do
     [ -f "$artefact" ] || { echo "FAIL: no $artefact"; exit 1; }
+done
+# The same sources make the same artefacts.
+package --out "$work/again" --version "$TELVARION_VERSION" >/dev/null
+for artefact in "$new_setup" "$zip"; do
+    cmp -s "$artefact" "$work/again/${artefact##*/}" || fail "${artefact##*/} differs when made again"
 done
 
 # The portable archive, unpacked into a folder with blanks and non-ASCII letters, is sealed.
