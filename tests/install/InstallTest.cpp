@@ -139,18 +139,14 @@ TreeRun QuietUninstall() {
 
 // Every case begins on a machine without Telvarion; the per-user folder goes as well.
 void StartClean() {
-    // An instance that the previous case ended may take a moment to leave the window list, and
-    // the uninstaller then stops, as it should, with "still running": try again shortly after.
-    for (int attempt = 0; attempt < 5 && KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey); ++attempt) {
-        if (attempt) Sleep(2000);
+    if (KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey)) {
         const TreeRun uninstall = QuietUninstall();
         REQUIRE_MESSAGE(uninstall.finished, "the earlier installation was expected to be removed in time\n",
                         uninstall.Transcript());
+        REQUIRE_MESSAGE(!KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey), "the earlier installation was expected to go\n",
+                        uninstall.Transcript());
     }
-    REQUIRE_MESSAGE(!KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey), "the earlier installation was expected to go");
-    // The uninstaller runs on from a copy of itself; its last deletions may trail its end.
-    REQUIRE_MESSAGE(WaitUntil([] { return !FileExists(DefaultInstallDir()); }, kStart),
-                    "the earlier installation's folder was expected to go");
+    REQUIRE_MESSAGE(!FileExists(DefaultInstallDir()), "the earlier installation's folder was expected to go");
     DeleteFileW(UserIni().c_str());
     RemoveDirectoryW(UserFolder().c_str());
 }
