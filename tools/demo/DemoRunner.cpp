@@ -68,21 +68,31 @@ void Simulate(DWORD pid, const std::wstring& commands) {
 
 void Command(HWND panel, int id) { PostMessageW(panel, WM_TRAYICON_COMMAND, TRAYCMD_MENU, id); }
 
-// Opens the tray menu as a right click on the icon would, lets it show, then closes it.
-void ShowTrayMenu(DWORD pid, HWND panel, const wchar_t* shot) {
+// Opens the tray menu as a right click on the icon would, and its language submenu, so a
+// picture shows the list of languages. Returns the menu's window, or null.
+HWND OpenLanguageList(DWORD pid, HWND panel, DWORD settleMs) {
     PostMessageW(panel, WM_TRAYICON_NOTIFY, IDR_TRAYMENU, WM_RBUTTONUP);
     HWND menu = WaitForWindow(pid, L"#32768", true);
-    Sleep(400);
+    Sleep(settleMs);
     if (menu) {
-        // Open the language submenu too, so the picture shows the list of languages.
         PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
         PostMessageW(menu, WM_KEYDOWN, VK_RIGHT, 0);
         Sleep(600);
     }
-    Screenshot(shot);
-    if (HWND owner = panel) PostMessageW(owner, WM_CANCELMODE, 0, 0);
+    return menu;
+}
+
+void CloseMenu(HWND panel, HWND menu, DWORD settleMs) {
+    PostMessageW(panel, WM_CANCELMODE, 0, 0);
     for (int i = 0; i < 3 && menu; ++i) PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
-    Sleep(500);
+    Sleep(settleMs);
+}
+
+// Opens the tray menu with its language list, lets it show, then closes it.
+void ShowTrayMenu(DWORD pid, HWND panel, const wchar_t* shot) {
+    HWND menu = OpenLanguageList(pid, panel, 400);
+    Screenshot(shot);
+    CloseMenu(panel, menu, 500);
 }
 
 struct Language {
@@ -120,14 +130,7 @@ void LanguageTile(DWORD pid, HWND panel, const Language& language) {
     RECT area;
     GetWindowRect(about, &area);
     SetCursorPos(area.left, area.bottom + 12);
-    PostMessageW(panel, WM_TRAYICON_NOTIFY, IDR_TRAYMENU, WM_RBUTTONUP);
-    HWND menu = WaitForWindow(pid, L"#32768", true);
-    Sleep(300);
-    if (menu) {
-        PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
-        PostMessageW(menu, WM_KEYDOWN, VK_RIGHT, 0);
-        Sleep(600);
-    }
+    HWND menu = OpenLanguageList(pid, panel, 300);
     for (HWND popup : WindowsOfProcess(pid, L"#32768")) {
         RECT r;
         if (IsWindowVisible(popup) && GetWindowRect(popup, &r)) UnionRect(&area, &area, &r);
@@ -137,9 +140,7 @@ void LanguageTile(DWORD pid, HWND panel, const Language& language) {
     _snwprintf(name, 63, L"language-%02d-%s", language.key, language.file.c_str());
     name[63] = 0;
     Screenshot(name, &area);
-    PostMessageW(panel, WM_CANCELMODE, 0, 0);
-    for (int i = 0; i < 3 && menu; ++i) PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
-    Sleep(400);
+    CloseMenu(panel, menu, 400);
     PostMessageW(about, WM_COMMAND, IDOK, 0);
     for (int i = 0; i < 40 && IsWindow(about); ++i) Sleep(50);
     if (IsWindow(about)) wprintf(L"the about box did not close for %ls\n", language.file.c_str());
