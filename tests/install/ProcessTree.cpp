@@ -82,6 +82,7 @@ TreeRun RunProcessTree(const std::wstring& commandLine, DWORD timeoutMs) {
             ending = true;
             TerminateJobObject(job.Get(), 1);
         }
+        if (GetTickCount() - start >= timeoutMs + 10000) break;  // ended, yet not gone: give up
         // With every process gone, only their exit events are left to collect.
         DEBUG_EVENT event;
         if (!WaitForDebugEvent(&event, accounting.ActiveProcesses ? 200 : 0)) {
