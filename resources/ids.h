@@ -26,6 +26,8 @@
 /* Panel controls */
 #define IDC_SLIDER_SPEAKER      1059
 #define IDC_SLIDER_MIC          1060
+#define IDC_LABEL_SPEAKER       1061 /* the sliders' names, not shown */
+#define IDC_LABEL_MIC           1062
 #define IDC_HIDDEN_BUTTON_RIGHT 1131
 #define IDC_HIDDEN_BUTTON_LEFT  1132
 
