@@ -27,7 +27,7 @@ void CTelvarionDlg::OnTrayCommand(WPARAM wp, LPARAM lp) {
         OpenLink(L"Help");
         return;
     case ID_TRAY_CONFIGURE:
-        ShowWindow(SW_SHOW);
+        ShowPanel();
         return;
     case ID_TRAY_ADVANCED:
         TraceLog(L"Post message for popup option!");

@@ -33,6 +33,12 @@ const MessageMapEntry* CTelvarionDlg::GetMessageMap() const {
     static const MessageMapEntry map[] = {
         ON_NOTIFY(NM_RELEASEDCAPTURE, IDC_SLIDER_SPEAKER, &CTelvarionDlg::OnSpeakerReleased),
         ON_NOTIFY(NM_RELEASEDCAPTURE, IDC_SLIDER_MIC, &CTelvarionDlg::OnMicReleased),
+        ON_MESSAGE(WM_HSCROLL, &CTelvarionDlg::OnHScroll),
+        ON_MESSAGE(kMsgCommitVolumes, &CTelvarionDlg::OnCommitVolumes),
+        ON_MESSAGE(WM_ACTIVATE, &CTelvarionDlg::OnActivate),
+        ON_MESSAGE(WM_SHOWWINDOW, &CTelvarionDlg::OnShowWindow),
+        ON_MESSAGE(WM_SYSCOLORCHANGE, &CTelvarionDlg::OnSysColorChange),
+        ON_MESSAGE(WM_SETTINGCHANGE, &CTelvarionDlg::OnSettingChange),
         ON_MESSAGE(WM_TRAYICON_NOTIFY, &CTelvarionDlg::OnTrayNotify),
         ON_MESSAGE(WM_QUERYENDSESSION, &CTelvarionDlg::OnQueryEndSession),
         ON_MESSAGE(WM_ENDSESSION, &CTelvarionDlg::OnEndSession),
@@ -126,6 +132,18 @@ void CTelvarionDlg::HidePanel() {
     UpdateWindow(m_hWnd);
 }
 
+void CTelvarionDlg::ShowPanel() {
+    ShowWindow(SW_SHOW);
+    SetForegroundWindow(m_hWnd);
+    FocusSlider();
+}
+
+void CTelvarionDlg::FocusSlider() {
+    const HWND focus = GetFocus();
+    if (focus && (focus == m_volumes.SpeakerSlider() || focus == m_volumes.MicSlider())) return;
+    if (const HWND target = m_volumes.FocusTarget()) SetFocus(target);
+}
+
 LRESULT CTelvarionDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_DEVLIB_SKYPE_ONLINE:
@@ -192,9 +210,58 @@ LRESULT CTelvarionDlg::OnTimer(WPARAM wp, LPARAM) {
         break;
     default:
         if (!m_volumes.OnTimer(wp)) return Default();
+        // A poll may have enabled a slider while the panel is in front with nothing focused.
+        if (GetActiveWindow() == m_hWnd && IsWindowVisible()) FocusSlider();
         break;
     }
     return 0;
+}
+
+LRESULT CTelvarionDlg::OnHScroll(WPARAM wp, LPARAM lp) {
+    m_volumes.SliderScrolled(reinterpret_cast<HWND>(lp), LOWORD(wp));
+    return 0;
+}
+
+LRESULT CTelvarionDlg::OnCommitVolumes(WPARAM, LPARAM) {
+    m_volumes.CommitChanges();
+    return 0;
+}
+
+LRESULT CTelvarionDlg::OnActivate(WPARAM wp, LPARAM) {
+    // The dialog manager puts back the control that had the keyboard; a first activation, or
+    // one after the adapter came, finds none.
+    const LRESULT result = Default();
+    if (LOWORD(wp) != WA_INACTIVE) FocusSlider();
+    return result;
+}
+
+LRESULT CTelvarionDlg::OnShowWindow(WPARAM wp, LPARAM) {
+    const LRESULT result = Default();
+    // Shown again while it is still the active window: no activation follows.
+    if (wp && GetActiveWindow() == m_hWnd) FocusSlider();
+    return result;
+}
+
+LRESULT CTelvarionDlg::OnSysColorChange(WPARAM, LPARAM) {
+    const LRESULT result = Default();
+    // The sliders are common controls: they hear of new system colours from their parent.
+    ::SendMessageW(m_volumes.SpeakerSlider(), WM_SYSCOLORCHANGE, 0, 0);
+    ::SendMessageW(m_volumes.MicSlider(), WM_SYSCOLORCHANGE, 0, 0);
+    FollowTheme(true);
+    return result;
+}
+
+LRESULT CTelvarionDlg::OnSettingChange(WPARAM, LPARAM) {
+    const LRESULT result = Default();
+    FollowTheme(false);
+    return result;
+}
+
+void CTelvarionDlg::FollowTheme(bool coloursChanged) {
+    // A theme switched on or off, or new colours of the theme in force, repaint the sliders.
+    if (!m_look.FollowTheme() && !(coloursChanged && m_look.HighContrast())) return;
+    RedrawWindow(m_volumes.SpeakerSlider(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    RedrawWindow(m_volumes.MicSlider(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
 }
 
 LRESULT CTelvarionDlg::OnSpeakerReleased(WPARAM, LPARAM) {

@@ -23,6 +23,8 @@ public:
 
     void UpdateStatusIcon();
     void HidePanel();
+    // Shows the panel as the active window with a slider taking the keyboard.
+    void ShowPanel();
     // Stops the library, optionally starts the sibling program, destroys the panel and ends
     // the message loop.
     void QuitApplication(bool launchSibling);
@@ -56,8 +58,19 @@ private:
     void OpenAboutBox();
     void OpenLink(const wchar_t* key);
 
+    // Gives the keyboard to a slider when neither has it and one can take it.
+    void FocusSlider();
+
     LRESULT OnSpeakerReleased(WPARAM, LPARAM);
     LRESULT OnMicReleased(WPARAM, LPARAM);
+    LRESULT OnHScroll(WPARAM wp, LPARAM lp);
+    LRESULT OnCommitVolumes(WPARAM, LPARAM);
+    LRESULT OnActivate(WPARAM wp, LPARAM);
+    LRESULT OnShowWindow(WPARAM wp, LPARAM);
+    LRESULT OnSysColorChange(WPARAM, LPARAM);
+    LRESULT OnSettingChange(WPARAM, LPARAM);
+    // Repaints the sliders when a high-contrast theme came or went, or changed its colours.
+    void FollowTheme(bool coloursChanged);
     LRESULT OnTrayNotify(WPARAM wp, LPARAM lp);
     LRESULT OnQueryEndSession(WPARAM, LPARAM);
     LRESULT OnEndSession(WPARAM wp, LPARAM);

@@ -20,23 +20,23 @@ void DebugLine(const wchar_t* format, int speaker, int mic) {
 }  // namespace
 
 void CVolumeSync::BindSliders(CDataExchange& dx) {
-    DDX_Control(dx, IDC_SLIDER_SPEAKER, m_speaker);
-    DDX_Control(dx, IDC_SLIDER_MIC, m_mic);
+    DDX_Control(dx, IDC_SLIDER_SPEAKER, m_speaker.control);
+    DDX_Control(dx, IDC_SLIDER_MIC, m_mic.control);
 }
 
 void CVolumeSync::SetUpSliders() {
-    m_speaker.SetRange(0, 100, FALSE);
-    m_mic.SetRange(0, 100, FALSE);
-    m_speaker.SetPos(50);
-    m_mic.SetPos(50);
+    m_speaker.control.SetRange(0, 100, FALSE);
+    m_mic.control.SetRange(0, 100, FALSE);
+    m_speaker.control.SetPos(50);
+    m_mic.control.SetPos(50);
 }
 
 void CVolumeSync::DeviceArrived() { SetTimer(m_panel.GetSafeHwnd(), kTimerApplyVolumes, 2000, nullptr); }
 
 void CVolumeSync::DeviceRemoved() {
     KillTimer(m_panel.GetSafeHwnd(), kTimerPollVolumes);
-    m_speaker.EnableWindow(FALSE);
-    m_mic.EnableWindow(FALSE);
+    m_speaker.control.EnableWindow(FALSE);
+    m_mic.control.EnableWindow(FALSE);
 }
 
 void CVolumeSync::Stop() { KillTimer(m_panel.GetSafeHwnd(), kTimerPollVolumes); }
@@ -64,20 +64,81 @@ void CVolumeSync::ApplySavedVolumes() {
 void CVolumeSync::Poll() {
     // The user is moving a slider: leave both alone this time.
     const HWND capture = GetCapture();
-    if (capture && (capture == m_speaker.GetSafeHwnd() || capture == m_mic.GetSafeHwnd())) return;
+    if (capture && (capture == m_speaker.control.GetSafeHwnd() || capture == m_mic.control.GetSafeHwnd())) return;
 
     int speaker = -1, mic = -1;
     m_library.GetVolumes(&speaker, &mic);
     DebugLine(L"Get speak = %d, mic = %d", speaker, mic);
 
-    m_speaker.EnableWindow(speaker != -1);
-    m_mic.EnableWindow(mic != -1);
-    if (speaker != -1) m_speaker.SetPos(speaker);
-    if (mic != -1) m_mic.SetPos(mic);
+    ShowVolume(m_speaker, speaker);
+    ShowVolume(m_mic, mic);
+}
+
+void CVolumeSync::ShowVolume(Slider& slider, int volume) {
+    // A change the device has not been told of yet (a key held down) stays as the user set it.
+    if (slider.changed) return;
+    // Enabling an enabled slider or setting the position it has would repaint it for nothing,
+    // every second.
+    const BOOL enable = volume != -1;
+    if ((slider.control.IsWindowEnabled() != FALSE) != (enable != FALSE)) slider.control.EnableWindow(enable);
+    if (volume != -1 && slider.control.GetPos() != volume) slider.control.SetPos(volume);
+}
+
+CVolumeSync::Slider* CVolumeSync::Find(HWND control) {
+    if (control && control == m_speaker.control.GetSafeHwnd()) return &m_speaker;
+    if (control && control == m_mic.control.GetSafeHwnd()) return &m_mic;
+    return nullptr;
+}
+
+HWND CVolumeSync::FocusTarget() const {
+    if (m_speaker.control.IsWindowEnabled()) return m_speaker.control.GetSafeHwnd();
+    if (m_mic.control.IsWindowEnabled()) return m_mic.control.GetSafeHwnd();
+    return nullptr;
+}
+
+void CVolumeSync::SliderScrolled(HWND control, int code) {
+    Slider* slider = Find(control);
+    if (!slider) return;
+    if (code != TB_ENDTRACK) {
+        // Keys, the wheel, a click on the track, the thumb dragged: the position is the user's.
+        slider->changed = true;
+        return;
+    }
+    // A key let go ends its change. So does the mouse let go, but its NM_RELEASEDCAPTURE,
+    // which sends the volume itself, may come after this: the change is sent once the
+    // slider's message is over, if it is still unsent then.
+    if (slider->changed && GetCapture() != control) RequestCommit();
 }
 
 void CVolumeSync::SliderReleased(bool speaker) {
-    const int position = (speaker ? m_speaker : m_mic).GetPos();
+    // Letting go of the mouse sends the volume even when the thumb did not move; the
+    // TB_ENDTRACK of the same release then finds nothing left to send.
+    Slider& slider = speaker ? m_speaker : m_mic;
+    slider.changed = false;
+    SendAndSave(speaker);
+}
+
+void CVolumeSync::RequestCommit() {
+    if (m_commitPosted) return;
+    m_commitPosted = PostMessageW(m_panel.GetSafeHwnd(), kMsgCommitVolumes, 0, 0) != FALSE;
+    if (!m_commitPosted) CommitChanges();
+}
+
+void CVolumeSync::CommitChanges() {
+    m_commitPosted = false;
+    Commit(m_speaker, true);
+    Commit(m_mic, false);
+}
+
+void CVolumeSync::Commit(Slider& slider, bool speaker) {
+    // Held by the mouse again already: its own release sends it.
+    if (!slider.changed || GetCapture() == slider.control.GetSafeHwnd()) return;
+    slider.changed = false;
+    SendAndSave(speaker);
+}
+
+void CVolumeSync::SendAndSave(bool speaker) {
+    const int position = (speaker ? m_speaker : m_mic).control.GetPos();
     if (speaker)
         m_library.SetVolumes(position, -1);
     else

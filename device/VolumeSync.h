@@ -1,6 +1,7 @@
 // The adapter's two volumes and the panel's two sliders, kept in step: the saved volumes
 // applied two seconds after an adapter arrives, the device polled every second after that,
-// and a slider the user lets go of sent to the device and saved for the next start.
+// and a slider the user changes (mouse, keyboard or wheel) sent to the device and saved for
+// the next start, once per change.
 #pragma once
 #include "device/DeviceLibrary.h"
 #include "framework/DataExchange.h"
@@ -14,6 +15,12 @@ enum PanelTimer : UINT_PTR {
     kTimerPollVolumes = 260,
 };
 
+// Posted to the panel when the user has finished a change of a slider: a slider ends one
+// change with several notifications (under Wine a mouse click ends with two TB_ENDTRACK and
+// one NM_RELEASEDCAPTURE, in an order other systems need not keep), and the change is sent
+// once, after they have all arrived.
+constexpr UINT kMsgCommitVolumes = WM_APP + 1;
+
 class CVolumeSync {
 public:
     // `panel` is the window whose timers drive the polling; `library` the device's side.
@@ -23,8 +30,8 @@ public:
     void BindSliders(CDataExchange& dx);
     // Both sliders on the 0..100 scale, in the middle.
     void SetUpSliders();
-    HWND SpeakerSlider() const { return m_speaker.GetSafeHwnd(); }
-    HWND MicSlider() const { return m_mic.GetSafeHwnd(); }
+    HWND SpeakerSlider() const { return m_speaker.control.GetSafeHwnd(); }
+    HWND MicSlider() const { return m_mic.control.GetSafeHwnd(); }
 
     // An adapter arrived: the saved volumes follow in two seconds.
     void DeviceArrived();
@@ -36,15 +43,36 @@ public:
     bool OnTimer(UINT_PTR id);
 
     // Reads the device's volumes into the sliders, unless the user is moving one of them.
+    // A slider is only touched where the device's answer changes it.
     void Poll();
-    // A slider was let go of: its position goes to the device and the per-user copy.
+    // WM_HSCROLL from a slider: the user moved it (TB_ENDTRACK: a key or the button let go).
+    void SliderScrolled(HWND slider, int code);
+    // NM_RELEASEDCAPTURE: the mouse let go of a slider, which sends its volume at once, moved
+    // or not.
     void SliderReleased(bool speaker);
+    // kMsgCommitVolumes: each slider the user changed goes to the device and the per-user copy.
+    void CommitChanges();
+    // The slider that takes the keyboard focus: the speaker's unless only the microphone's is
+    // enabled; null while both are disabled.
+    HWND FocusTarget() const;
 
 private:
+    struct Slider {
+        chSliderCtrl control;
+        bool changed = false;  // moved by the user and not yet sent
+    };
+
     void ApplySavedVolumes();
+    void RequestCommit();
+    void Commit(Slider& slider, bool speaker);
+    // Brings a slider to the device's volume, -1 meaning the device has none.
+    void ShowVolume(Slider& slider, int volume);
+    void SendAndSave(bool speaker);
+    Slider* Find(HWND control);
 
     const CWindow& m_panel;
     const CDeviceLibrary& m_library;
-    chSliderCtrl m_speaker;
-    chSliderCtrl m_mic;
+    Slider m_speaker;
+    Slider m_mic;
+    bool m_commitPosted = false;
 };

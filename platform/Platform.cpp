@@ -2,7 +2,8 @@
 
 namespace {
 const PlatformCalls kReal = {
-    &Shell_NotifyIconW, &ShellExecuteW, &MessageBoxW, &OutputDebugStringW, &GetSystemDefaultLangID,
+    &Shell_NotifyIconW,  &ShellExecuteW,          &MessageBoxW,
+    &OutputDebugStringW, &GetSystemDefaultLangID, &SystemParametersInfoW,
 };
 PlatformCalls g_calls = kReal;
 }  // namespace

@@ -1,5 +1,7 @@
-// The seam: the few calls that leave the process or block, so that tests can watch them.
-// Everything else (windows, menus, hooks, timers, INI files, mutexes) is called directly.
+// The seam: the few calls that leave the process or block, so that tests can watch them, and
+// the session's theme, which every program of the session shares and which tests can neither
+// change for one process alone nor, under Wine, switch to high contrast at all. Everything else
+// (windows, menus, hooks, timers, INI files, mutexes) is called directly.
 #pragma once
 #include <windows.h>
 #include <shellapi.h>
@@ -13,6 +15,7 @@ struct PlatformCalls {
     int (WINAPI* MessageBox)(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
     void (WINAPI* OutputDebugString)(LPCWSTR text);
     LANGID (WINAPI* GetSystemDefaultLangID)();
+    BOOL (WINAPI* SystemParametersInfo)(UINT action, UINT param, PVOID data, UINT winIni);
     // clang-format on
 };
 

@@ -28,8 +28,12 @@ public:
     void Apply(HWND panelWindow, HWND speakerSlider, HWND micSlider);
     // Paints the picture file over the face after the default erase; always TRUE.
     BOOL PaintBackground(HWND panelWindow, HDC dc) const;
-    // The background brush of a slider control, or null for any other control.
+    // The background brush of a slider control, or null for any other control: the panel's
+    // two colours, or the theme's face colour while a high-contrast theme is on.
     HBRUSH SliderBrush(int controlId) const;
+    // Reads whether a high-contrast theme is on; true when that changed since the last read.
+    bool FollowTheme();
+    bool HighContrast() const { return m_highContrast; }
     // HTCAPTION in place of HTCLIENT outside the hot spots, so the face drags the panel.
     static LRESULT HitTest(HWND panelWindow, LPARAM screenPoint, LRESULT defaultResult);
     // Whether a left button press asks to hide the panel: a plain click on a hot spot.
@@ -43,4 +47,5 @@ private:
     UniqueBrush m_micBrush;
     UniqueBrush m_speakerBrush;
     int m_suppressedShows = 0;  // show requests swallowed so far
+    bool m_highContrast = false;
 };

@@ -7,6 +7,7 @@
 #include "ui/FileBitmap.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -245,6 +246,52 @@ TEST_CASE("panel look: the sliders' backgrounds are the speaker and microphone c
         SendMessageW(slider, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
         CHECK(canvas.Pixel(0, 0) == c.colour);
     }
+}
+
+TEST_CASE("panel look: with a high-contrast theme the sliders stand on the theme's colour, switched while it runs") {
+    PanelFixture f;
+    REQUIRE(f.StartShown());
+    const HWND hwnd = f.Hwnd();
+    Canvas canvas(80, 15);
+    struct Case {
+        const char* theme;
+        bool highContrast;
+        COLORREF speaker, mic;
+    };
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const Case cases[] = {
+        {"high contrast switched on", true, face, face},
+        {"switched off again", false, RGB(163, 233, 34), RGB(230, 248, 34)},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.theme);
+        f.seam.highContrast = c.highContrast;
+        // What the system tells every top-level window when the theme changes.
+        SendMessageW(hwnd, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+        SendMessageW(hwnd, WM_SYSCOLORCHANGE, 0, 0);
+        for (const auto& [id, colour] : {std::pair{IDC_SLIDER_SPEAKER, c.speaker}, std::pair{IDC_SLIDER_MIC, c.mic}}) {
+            CAPTURE(id);
+            const HWND slider = GetDlgItem(hwnd, id);
+            CHECK_MESSAGE(GetUpdateRect(slider, nullptr, FALSE), "the slider is repainted with its new background");
+            canvas.Fill(kMarker);
+            SendMessageW(slider, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
+            CHECK(canvas.Pixel(0, 0) == colour);
+        }
+        UpdateWindow(hwnd);
+    }
+    // A setting that is not the theme repaints nothing.
+    SendMessageW(hwnd, WM_SETTINGCHANGE, SPI_SETMOUSESPEED, 0);
+    CHECK_FALSE(GetUpdateRect(GetDlgItem(hwnd, IDC_SLIDER_SPEAKER), nullptr, FALSE));
+}
+
+TEST_CASE("panel look: a panel created under a high-contrast theme starts in its colours") {
+    PanelFixture f;
+    f.seam.highContrast = true;
+    REQUIRE(f.StartShown());
+    Canvas canvas(80, 15);
+    SendMessageW(GetDlgItem(f.Hwnd(), IDC_SLIDER_MIC), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()),
+                 PRF_CLIENT);
+    CHECK(canvas.Pixel(0, 0) == GetSysColor(COLOR_BTNFACE));
 }
 
 TEST_CASE("panel look: any other control gets the dialog's usual background") {

@@ -27,11 +27,21 @@ int WINAPI RecordBox(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
 void WINAPI RecordDebug(LPCWSTR text) { g_current->debug.push_back(text ? text : L""); }
 
 LANGID WINAPI AnswerLanguage() { return g_current->systemLanguage; }
+
+// The theme is the test's to choose; every other parameter is the session's.
+BOOL WINAPI AnswerParameters(UINT action, UINT param, PVOID data, UINT winIni) {
+    if (action != SPI_GETHIGHCONTRAST) return SystemParametersInfoW(action, param, data, winIni);
+    auto* contrast = static_cast<HIGHCONTRASTW*>(data);
+    if (!contrast || contrast->cbSize != sizeof *contrast) return FALSE;
+    contrast->dwFlags = g_current->highContrast ? HCF_HIGHCONTRASTON | HCF_AVAILABLE : HCF_AVAILABLE;
+    contrast->lpszDefaultScheme = nullptr;
+    return TRUE;
+}
 }  // namespace
 
 SeamRecorder::SeamRecorder() : m_saved(Platform()) {
     g_current = this;
-    Platform() = {&RecordTray, &RecordShell, &RecordBox, &RecordDebug, &AnswerLanguage};
+    Platform() = {&RecordTray, &RecordShell, &RecordBox, &RecordDebug, &AnswerLanguage, &AnswerParameters};
 }
 
 SeamRecorder::~SeamRecorder() {

@@ -41,6 +41,7 @@ public:
 
     BOOL trayResult = TRUE;  // what the shell answers
     LANGID systemLanguage = 0x0409;
+    bool highContrast = false;  // the theme SPI_GETHIGHCONTRAST reports
 
     size_t CountTray(DWORD message) const;
     // The picture of the last change of the icon's picture; null when there was none.

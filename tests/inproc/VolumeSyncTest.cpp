@@ -239,20 +239,185 @@ TEST_CASE("volumes: once the slider lets go, the mouse capture held elsewhere do
     }
 }
 
-TEST_CASE("volumes: a slider moved with the keyboard sends and saves nothing, and the next poll puts it back") {
+namespace {
+// A key pressed and let go on a slider, through the thread's queue as the keyboard's would be.
+void Press(HWND slider, UINT key, int repeats = 1) {
+    for (int i = 0; i < repeats; ++i) PostMessageW(slider, WM_KEYDOWN, key, i == 0 ? 1 : 0x40000001);
+    PostMessageW(slider, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+    PumpFor(0);
+}
+
+void Wheel(HWND slider, int delta) {
+    RECT r = {};
+    GetWindowRect(slider, &r);
+    PostMessageW(slider, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))),
+                 MAKELPARAM(r.left + 5, r.top + 5));
+    PumpFor(0);
+}
+
+std::wstring Sent(int id, int position) {
+    const std::wstring volume = std::to_wstring(position);
+    return L"sim: SetVolumes " + (id == IDC_SLIDER_SPEAKER ? volume + L" -1" : L"-1 " + volume) + L"\n";
+}
+const wchar_t* KeyOf(int id) { return id == IDC_SLIDER_SPEAKER ? L"iSpkVolume" : L"iMicVolume"; }
+}  // namespace
+
+TEST_CASE("volumes: a key on a slider sends that one volume and saves it, once per change") {
+    struct Case {
+        UINT key;
+        const char* name;
+        int position;  // from 40, on the 0..100 scale, a page being a fifth of it
+    };
+    const Case cases[] = {
+        {VK_RIGHT, "Right", 41},    {VK_DOWN, "Down", 41},     {VK_LEFT, "Left", 39}, {VK_UP, "Up", 39},
+        {VK_NEXT, "Page Down", 60}, {VK_PRIOR, "Page Up", 20}, {VK_END, "End", 100},  {VK_HOME, "Home", 0},
+    };
+    for (int id : {IDC_SLIDER_SPEAKER, IDC_SLIDER_MIC}) {
+        for (const Case& c : cases) {
+            CAPTURE(id);
+            CAPTURE(c.name);
+            PanelFixture f;
+            REQUIRE(StartWithAdapter(f, L"40 40"));
+            Press(Slider(f, id), c.key);
+            CHECK(Pos(f, id) == c.position);
+            CHECK_MESSAGE(f.Journal() == Sent(id, c.position), "one SetVolumes with the new position alone");
+            CHECK_MESSAGE(SavedText(KeyOf(id)) == std::to_wstring(c.position), "saved as a release saves it");
+            CHECK_MESSAGE(SavedText(KeyOf(id == IDC_SLIDER_SPEAKER ? IDC_SLIDER_MIC : IDC_SLIDER_SPEAKER)) ==
+                              (id == IDC_SLIDER_SPEAKER ? L"60" : L"80"),
+                          "the other slider's saved volume is left as it was");
+        }
+    }
+}
+
+TEST_CASE("volumes: a key held down sends once, when it is let go, and the poll meanwhile leaves the slider be") {
     PanelFixture f;
     REQUIRE(StartWithAdapter(f, L"40 40"));
-    for (int id : {IDC_SLIDER_SPEAKER, IDC_SLIDER_MIC}) {
-        CAPTURE(id);
-        const HWND slider = Slider(f, id);
-        SendMessageW(slider, WM_KEYDOWN, VK_RIGHT, 0);
-        SendMessageW(slider, WM_KEYUP, VK_RIGHT, 0);
-        PumpFor(0);
-        CHECK(Pos(f, id) == 41);
-        CHECK_FALSE(Contains(f.Journal(), L"SetVolumes"));
-        Poll(f);
-        CHECK(Pos(f, id) == 40);
-    }
+    const HWND slider = Slider(f, IDC_SLIDER_SPEAKER);
+    for (int i = 0; i < 3; ++i) PostMessageW(slider, WM_KEYDOWN, VK_RIGHT, i == 0 ? 1 : 0x40000001);
+    PumpFor(0);
+    REQUIRE(Pos(f, IDC_SLIDER_SPEAKER) == 43);
+    f.Sim(L"volumes 40 25");
+    f.ClearJournal();
+    Poll(f);
+    CHECK_MESSAGE(Pos(f, IDC_SLIDER_SPEAKER) == 43,
+                  "the poll moved a slider the user is changing back to the device's");
+    CHECK_MESSAGE(Pos(f, IDC_SLIDER_MIC) == 25, "the other slider still follows the device");
+    CHECK_FALSE(Contains(f.Journal(), L"SetVolumes"));
+
+    PostMessageW(slider, WM_KEYUP, VK_RIGHT, static_cast<LPARAM>(0xC0000001u));
+    PumpFor(0);
+    CHECK(Narrow(f.Journal()) == "sim: GetVolumes 40 25\nsim: SetVolumes 43 -1\n");
+    CHECK(SavedText(L"iSpkVolume") == L"43");
+}
+
+TEST_CASE("volumes: after a change the adapter reports the new volume and the poll keeps it") {
+    PanelFixture f;
+    REQUIRE(StartWithAdapter(f, L"40 40"));
+    Press(Slider(f, IDC_SLIDER_MIC), VK_RIGHT);
+    REQUIRE(Pos(f, IDC_SLIDER_MIC) == 41);
+    f.ClearJournal();
+    Poll(f);
+    CHECK_MESSAGE(f.Journal() == L"sim: GetVolumes 40 41\n", "the adapter keeps what SetVolumes set");
+    CHECK(Pos(f, IDC_SLIDER_MIC) == 41);
+    CHECK(Pos(f, IDC_SLIDER_SPEAKER) == 40);
+}
+
+TEST_CASE("volumes: positions the program sets itself send nothing") {
+    PanelFixture f;
+    REQUIRE(StartWithAdapter(f, L"40 40"));
+    f.Sim(L"volumes 70 20");
+    Poll(f);
+    SendMessageW(f.Hwnd(), WM_TIMER, kTimerApplyVolumes, 0);  // the saved volumes: 80 and 60
+    PumpFor(0);
+    REQUIRE(Pos(f, IDC_SLIDER_SPEAKER) == 80);
+    CHECK(CountOf(f.Journal(), L"sim: SetVolumes") == 1);
+    CHECK(Contains(f.Journal(), L"sim: SetVolumes 80 60\n"));
     CHECK(SavedText(L"iSpkVolume") == L"80");
     CHECK(SavedText(L"iMicVolume") == L"60");
+}
+
+TEST_CASE("volumes: each mouse gesture on a slider sends once") {
+    struct Case {
+        const char* gesture;
+        int fromX;   // where the button goes down: -1 the thumb's middle, else the channel's left + this
+        int toDx;    // how far the mouse then moves before the button comes up
+        bool moves;  // whether the position changes
+    };
+    const Case cases[] = {
+        {"a click on the thumb", -1, 0, false},
+        {"a click on the track beside the thumb", 2, 0, true},
+        {"a drag of the thumb", -1, 25, true},
+    };
+    for (int id : {IDC_SLIDER_SPEAKER, IDC_SLIDER_MIC}) {
+        for (const Case& c : cases) {
+            CAPTURE(id);
+            CAPTURE(c.gesture);
+            PanelFixture f;
+            REQUIRE(StartWithAdapter(f, L"50 50"));
+            const HWND slider = Slider(f, id);
+            RECT thumb = {}, channel = {};
+            SendMessageW(slider, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+            SendMessageW(slider, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+            const int y = (thumb.top + thumb.bottom) / 2;
+            const int x = c.fromX < 0 ? (thumb.left + thumb.right) / 2 : channel.left + c.fromX;
+
+            PostMessageW(slider, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+            if (c.toDx) PostMessageW(slider, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + c.toDx, y));
+            PostMessageW(slider, WM_LBUTTONUP, 0, MAKELPARAM(x + c.toDx, y));
+            PumpFor(0);
+            if (GetCapture() == slider) ReleaseCapture();
+
+            const int pos = Pos(f, id);
+            CHECK((pos != 50) == c.moves);
+            CHECK_MESSAGE(f.Journal() == Sent(id, pos), "exactly one SetVolumes, with the position let go at");
+            CHECK(SavedText(KeyOf(id)) == std::to_wstring(pos));
+        }
+    }
+}
+
+TEST_CASE("volumes: the mouse wheel moves a slider a step a notch, forward louder, and sends each step once") {
+    PanelFixture f;
+    REQUIRE(StartWithAdapter(f, L"40 40"));
+    const HWND slider = Slider(f, IDC_SLIDER_SPEAKER);
+
+    Wheel(slider, WHEEL_DELTA);
+    CHECK(Pos(f, IDC_SLIDER_SPEAKER) == 41);
+    CHECK(f.Journal() == L"sim: SetVolumes 41 -1\n");
+    CHECK(SavedText(L"iSpkVolume") == L"41");
+
+    f.ClearJournal();
+    Wheel(slider, -2 * WHEEL_DELTA);
+    CHECK_MESSAGE(Pos(f, IDC_SLIDER_SPEAKER) == 39, "two notches back are two steps softer");
+    CHECK(f.Journal() == L"sim: SetVolumes 39 -1\n");
+
+    f.ClearJournal();
+    Wheel(slider, WHEEL_DELTA / 2);
+    CHECK_MESSAGE(f.Journal().empty(), "half a notch of a fine wheel moves nothing yet");
+    Wheel(slider, WHEEL_DELTA / 2);
+    CHECK_MESSAGE(Pos(f, IDC_SLIDER_SPEAKER) == 40, "the second half completes the notch");
+    CHECK(f.Journal() == L"sim: SetVolumes 40 -1\n");
+
+    f.ClearJournal();
+    Press(slider, VK_END);
+    f.ClearJournal();
+    Wheel(slider, WHEEL_DELTA);
+    CHECK(Pos(f, IDC_SLIDER_SPEAKER) == 100);
+    CHECK_MESSAGE(f.Journal().empty(), "a notch past the end changes nothing and sends nothing");
+}
+
+TEST_CASE("volumes: a poll that changes nothing repaints nothing") {
+    PanelFixture f;
+    REQUIRE(StartWithAdapter(f, L"40 -1"));
+    for (int id : {IDC_SLIDER_SPEAKER, IDC_SLIDER_MIC}) ValidateRect(Slider(f, id), nullptr);
+    Poll(f);
+    for (int id : {IDC_SLIDER_SPEAKER, IDC_SLIDER_MIC}) {
+        CAPTURE(id);
+        CHECK_MESSAGE(!GetUpdateRect(Slider(f, id), nullptr, FALSE), "the same volumes left a slider to repaint");
+    }
+    f.Sim(L"volumes 45 30");
+    Poll(f);
+    CHECK_MESSAGE(GetUpdateRect(Slider(f, IDC_SLIDER_SPEAKER), nullptr, FALSE), "a new volume shows");
+    CHECK(Pos(f, IDC_SLIDER_SPEAKER) == 45);
+    CHECK(Enabled(f, IDC_SLIDER_MIC));
+    CHECK(Pos(f, IDC_SLIDER_MIC) == 30);
 }

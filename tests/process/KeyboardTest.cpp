@@ -1,0 +1,66 @@
+// The real program used from the keyboard: shown by the tray menu's Show panel, the speaker
+// slider has the keyboard, and a key on it changes the adapter's volume once and saves it.
+#include <doctest/doctest.h>
+#include "tests/process/Deployment.h"
+#include "tests/support/Text.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+namespace {
+const DWORD kTimeout = 20000;
+
+size_t CountLines(const Debuggee& child, const std::string& text) {
+    size_t count = 0;
+    for (const std::string& line : child.Lines()) count += line.find(text) != std::string::npos;
+    return count;
+}
+}  // namespace
+
+TEST_CASE("keyboard: Show panel gives the speaker slider the keyboard, and a key there sets the volume once") {
+    Deployment tree;
+    REQUIRE(tree.Ok());
+    auto child = tree.Start(L"", {{L"TELVARION_SIM_SCRIPT", L"arrive; volumes 40 40"}});
+    REQUIRE(child);
+    const HWND panel = FindPanel(child->ProcessId(), kTimeout);
+    REQUIRE_MESSAGE(panel, child->Transcript());
+    // Two seconds after the arrival the saved volumes go to the adapter and the poll begins.
+    const int polled = child->WaitForLine("Get speak = ", kTimeout);
+    REQUIRE_MESSAGE(polled >= 0, child->Transcript());
+    const HWND speaker = GetDlgItem(panel, 1059);
+    const int before = static_cast<int>(SendMessageW(speaker, TBM_GETPOS, 0, 0));
+    REQUIRE(before < 100);
+
+    PostMessageW(panel, 2028 /* WM_TRAYICON_COMMAND */, 9510 /* TRAYCMD_MENU */, 32774 /* Show panel */);
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof gui;
+    const DWORD thread = GetWindowThreadProcessId(panel, nullptr);
+    const DWORD start = GetTickCount();
+    while ((!GetGUIThreadInfo(thread, &gui) || gui.hwndFocus != speaker) && GetTickCount() - start < kTimeout)
+        Sleep(50);
+    CHECK_MESSAGE(IsWindowVisible(panel), "Show panel shows the panel");
+    REQUIRE_MESSAGE(gui.hwndFocus == speaker, "the speaker slider has the keyboard");
+    CHECK(gui.hwndActive == panel);
+
+    const size_t sentBefore = CountLines(*child, "sim: SetVolumes");
+    PostMessageW(speaker, WM_KEYDOWN, VK_RIGHT, 1);
+    PostMessageW(speaker, WM_KEYUP, VK_RIGHT, static_cast<LPARAM>(0xC0000001u));
+    const std::string sent = "sim: SetVolumes " + std::to_string(before + 1) + " -1";
+    const int at = child->WaitForLine(sent, kTimeout);
+    REQUIRE_MESSAGE(at >= 0, child->Transcript());
+    // A poll or two later the adapter still has the new volume, and nothing was sent again.
+    const std::string got = "sim: GetVolumes " + std::to_string(before + 1) + " ";
+    REQUIRE_MESSAGE(child->WaitForLine(got, kTimeout, static_cast<size_t>(at)) >= 0, child->Transcript());
+    REQUIRE_MESSAGE(
+        child->WaitForLine(got, kTimeout, static_cast<size_t>(child->IndexOf(got, static_cast<size_t>(at))) + 1) >= 0,
+        child->Transcript());
+    CHECK_MESSAGE(CountLines(*child, "sim: SetVolumes") == sentBefore + 1, child->Transcript());
+    CHECK(SendMessageW(speaker, TBM_GETPOS, 0, 0) == before + 1);
+    wchar_t saved[16] = L"";
+    GetPrivateProfileStringW(L"Device", L"iSpkVolume", L"", saved, 16, tree.UserIni().c_str());
+    CHECK(std::wstring(saved) == std::to_wstring(before + 1));
+
+    PostMessageW(panel, WM_QUIT, 0, 0);
+    CHECK(child->WaitForExit(kTimeout));
+}
