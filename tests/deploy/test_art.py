@@ -65,8 +65,9 @@ SHAPE_APART = 0.25
 def seen_shape(pixels, taskbar, matrix=None):
     """The picture over the taskbar as one eye sees it, reduced to its shape: each pixel's
     lightness (CIE L*, from the luminance of the linear RGB that eye receives), normalised to
-    mean 0 and standard deviation 1 over the picture, so that a picture only darker or paler
-    than another is the same shape."""
+    mean 0 and standard deviation 1 over the picture, so that lightness only shifted or
+    stretched over the whole picture does not count: a blue and a grey disc of near lightness
+    are the same shape."""
     def linear(v):
         v /= 255
         return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
