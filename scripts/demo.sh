@@ -35,6 +35,30 @@ rc=$?
 for bmp in "$OUT"/*.bmp; do
     [ -e "$bmp" ] && convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
 done
+# status_row OUT: the six deployed status icons in greyscale, to check that each state shows by
+# its shape and not only by its colour. Each tile holds the 16 and the 32 pixel image (the
+# second and the first in the file, see tools/art/make_art.py), magnified pixel for pixel to 96,
+# over a dark taskbar above and a light one below.
+status_row() {
+    local work name ico bg made
+    work=$(mktemp -d)
+    local tiles=()
+    for name in SKYPEOK_NODEVICE SKYPEOK_IDLE SKYPEOK_OFFHOOK NOSKYPE_NODEVICE NOSKYPE_IDLE NOSKYPE_OFFHOOK; do
+        ico="$DIST/Resource/$name.ico"
+        local rows=()
+        for bg in '#202020' '#f3f3f3'; do
+            rows+=(\( \( "${ico}[1]" -sample 600% \) \( "${ico}[0]" -sample 300% \)
+                   -background "$bg" -alpha remove -bordercolor "$bg" -border 6 +append \))
+        done
+        convert "${rows[@]}" -append -colorspace Gray "$work/$name.png" || { rm -rf "$work"; return 1; }
+        tiles+=(-label "$name" "$work/$name.png")
+    done
+    montage -font DejaVu-Sans -pointsize 14 -background '#e8e8e8' "${tiles[@]}" -tile 6x1 -geometry +10+10 \
+            -title 'Status icons in greyscale: 16 and 32 pixels, over a dark and a light taskbar' "$1"
+    made=$?
+    rm -rf "$work"
+    return $made
+}
 # One contact sheet of every shipped language (about box and tray menu), so that a person can
 # check each translation by looking; it replaces the pictures it is made of.
 tiles=()
@@ -46,6 +70,9 @@ done
 if [ ${#tiles[@]} -gt 0 ]; then
     montage -font DejaVu-Sans -pointsize 14 -background '#e8e8e8' "${tiles[@]}" \
             -tile 4x -geometry +10+10 "$OUT/languages.png" && rm -f "$OUT"/*-language-*.png
+    status_row "$OUT/status-grey.png" &&
+        convert "$OUT/languages.png" "$OUT/status-grey.png" -background '#e8e8e8' -gravity center \
+                -append +repage -depth 8 "$OUT/languages.png" && rm -f "$OUT/status-grey.png"
 fi
 tr -d '\r' <"$log" | grep -v '^[0-9a-f]*:\(fixme\|err\|warn\):' || true
 echo "Screenshots: $(ls "$OUT"/*.png 2>/dev/null | wc -l) in $OUT"

@@ -1,11 +1,14 @@
 """The drawn pictures as deployed: the icon files carry their sizes in the chosen order, the six
-status icons differ at tray size, and the panel face matches the panel's geometry."""
+status icons differ at every size, in shape and not only in colour, and the panel face matches
+the panel's geometry."""
+import itertools
 import math
 import os
 import struct
 import sys
 import unittest
 from pathlib import Path
+from unittest import mock
 
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / 'tools' / 'art'))
@@ -42,6 +45,51 @@ def icon_images(path):
             rows.append([tuple(blob[start + 4 * x + k] for k in (2, 1, 0, 3)) for x in range(w)])
         images.append((w, h, rows))
     return images
+
+
+# How a red-blind and a green-blind eye see linear RGB: the matrices of Machado, Oliveira and
+# Fernandes, "A Physiologically-based Model for Simulation of Color Vision Deficiency", IEEE
+# Transactions on Visualization and Computer Graphics 15(6), 2009, at severity 1.0.
+PROTANOPIA = ((0.152286, 1.052583, -0.204868), (0.114503, 0.786281, 0.099216), (-0.003882, -0.048116, 1.051998))
+DEUTERANOPIA = ((0.367322, 0.860646, -0.227968), (0.280085, 0.672501, 0.047413), (-0.011820, 0.042940, 0.968881))
+VIEWS = {'greyscale': None, 'protanopia': PROTANOPIA, 'deuteranopia': DEUTERANOPIA}
+TASKBARS = {'dark': (32, 32, 32), 'light': (243, 243, 243)}
+
+# The least distance (see shape_distance) between any two status pictures. Drawn as a blue or a
+# grey disc and nothing else, Skype's two states measured 0.02 to 0.09 apart in these views and
+# over these taskbars, and pictures with different handsets 0.43 or more: 0.25 is well clear of
+# both.
+SHAPE_APART = 0.25
+
+
+def seen_shape(pixels, taskbar, matrix=None):
+    """The picture over the taskbar as one eye sees it, reduced to its shape: each pixel's
+    lightness (CIE L*, from the luminance of the linear RGB that eye receives), normalised to
+    mean 0 and standard deviation 1 over the picture, so that lightness only shifted or
+    stretched over the whole picture does not count: a blue and a grey disc of near lightness
+    are the same shape."""
+    def linear(v):
+        v /= 255
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+
+    values = []
+    for row in pixels:
+        for r, g, b, a in row:
+            rgb = [linear((v * a + k * (255 - a)) / 255) for v, k in zip((r, g, b), taskbar)]
+            if matrix:
+                rgb = [min(1.0, max(0.0, sum(m * v for m, v in zip(line, rgb)))) for line in matrix]
+            y = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2]
+            values.append(116 * y ** (1 / 3) - 16 if y > 216 / 24389 else 24389 / 27 * y)
+    mean = sum(values) / len(values)
+    spread = math.sqrt(sum((v - mean) ** 2 for v in values) / len(values))
+    assert spread > 0, 'a picture of one flat lightness has no shape'
+    return [(v - mean) / spread for v in values]
+
+
+def shape_distance(a, b):
+    """The root mean square difference of two shapes from seen_shape: 0 for the same shape, 2 for
+    a negative."""
+    return math.sqrt(sum((p - q) ** 2 for p, q in zip(a, b)) / len(a))
 
 
 def read_bmp(path):
@@ -87,6 +135,32 @@ class IconTest(unittest.TestCase):
                                      if max(abs(p - q) for p, q in zip(pictures[a][y][x], pictures[b][y][x])) > 48)
                         # at 16 pixels, at least a tenth of the picture tells two states apart
                         self.assertGreater(differ, size * size // 10, f'{a} and {b} look alike at {size} pixels')
+
+    def test_the_six_states_differ_in_shape_in_greyscale_and_to_red_and_green_blind_eyes(self):
+        for index, size in enumerate(make_art.STATUS_SIZES):
+            pictures = {name: icon_images(DIST / 'Resource' / name)[index][2] for name in STATUS}
+            for (view, matrix), (taskbar, colour) in itertools.product(VIEWS.items(), TASKBARS.items()):
+                shapes = {name: seen_shape(pixels, colour, matrix) for name, pixels in pictures.items()}
+                for a, b in itertools.combinations(STATUS, 2):
+                    with self.subTest(size=size, view=view, taskbar=taskbar, pair=(a, b)):
+                        distance = shape_distance(shapes[a], shapes[b])
+                        self.assertGreaterEqual(
+                            distance, SHAPE_APART,
+                            f'{a} and {b} at {size} pixels, {view}, over a {taskbar} taskbar: '
+                            f'shapes {distance:.2f} apart, at least {SHAPE_APART} expected')
+
+    def test_the_shape_measure_sees_through_colour_alone(self):
+        # Skype's state drawn as the disc's colour alone, blue or grey, as the pictures were before
+        # the badge: the measure finds the two the same shape in every view.
+        for size in (16, 32):
+            with mock.patch.object(make_art, 'skype_badge', lambda *args: None):
+                online, offline = (make_art.status_icon(size, skype, True, False).px for skype in (True, False))
+            for (view, matrix), (taskbar, colour) in itertools.product(VIEWS.items(), TASKBARS.items()):
+                with self.subTest(size=size, view=view, taskbar=taskbar):
+                    distance = shape_distance(seen_shape(online, colour, matrix), seen_shape(offline, colour, matrix))
+                    self.assertLess(distance, SHAPE_APART / 2,
+                                    f'a blue and a grey disc at {size} pixels, {view}, over a {taskbar} taskbar: '
+                                    f'shapes {distance:.2f} apart, the same shape expected')
 
     def test_every_image_is_drawn_to_its_edge_and_transparent_outside(self):
         for name in STATUS:

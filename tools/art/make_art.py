@@ -245,11 +245,55 @@ SKYPE_ON = (18, 132, 222)      # a clear blue: Skype is available
 SKYPE_OFF = (128, 132, 138)    # grey: it is not
 OFFHOOK = (255, 196, 0)        # amber handset: a call is up
 ABSENT = (224, 36, 36)         # red bar: no adapter
+ONLINE = (60, 200, 90)         # the badge's light green dot: Skype is available
+OFFLINE = SKYPE_OFF            # the badge's grey ring: it is not
+HOLE = (44, 46, 50)            # the ring's dark centre
+
+
+def erase(c, inside, box, ss=4):
+    """Cuts the shape `inside(x, y)` out of the picture: its pixels turn transparent, those on
+    its edge partly so."""
+    x0, y0, x1, y1 = (max(0, int(math.floor(box[0]))), max(0, int(math.floor(box[1]))),
+                      min(c.w, int(math.ceil(box[2]))), min(c.h, int(math.ceil(box[3]))))
+    offs = [(i + 0.5) / ss for i in range(ss)]
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            hits = sum(1 for dy in offs for dx in offs if inside(x + dx, y + dy))
+            if hits:
+                r, g, b, a = c.px[y][x]
+                c.px[y][x] = (r, g, b, round(a * (1 - hits / (ss * ss))))
+
+
+# The badge in the top-right corner, inside the handset's bow: its radius, the gap cut around
+# it and the width of the offline ring. At 32 pixels the badge and its gap end on even pixels,
+# so that the tray's halving keeps them sharp.
+BADGE = {16: (3.5, 1, 1.5), 20: (4.5, 1, 1.5), 24: (5, 1, 2), 32: (6, 2, 2.5), 40: (8, 2, 3), 48: (9.5, 2, 3.5)}
+
+
+def skype_badge(c, s, skype_ok):
+    """Skype's state as a shape, not only as the disc's colour, so that it reads in greyscale and
+    to a colour-blind eye: a light green dot, with a white tick from 24 pixels, while Skype is
+    available; a grey ring round a dark centre, an unlit lamp, while it is not. Light against
+    dark, they stay apart over a dark and a light taskbar alike. A gap cut out of the disc
+    around the badge keeps its outline clear on any taskbar."""
+    r, gap, ring = BADGE.get(s, (s * 0.2, max(1, s / 24), max(1.5, s / 14)))
+    cx, cy = s - r, r
+    erase(c, lambda x, y: math.hypot(x - cx, y - cy) <= r + gap, (cx - r - gap - 1, 0, s, cy + r + gap + 1))
+    if not skype_ok:
+        c.disc(cx, cy, r - ring / 2, HOLE)
+        c.disc(cx, cy, r, OFFLINE, ring=ring)
+        return
+    c.disc(cx, cy, r, ONLINE)
+    if s >= 24:
+        w = max(1.5, r / 3)
+        a, b, d = (cx - r * 0.48, cy + r * 0.02), (cx - r * 0.12, cy + r * 0.38), (cx + r * 0.5, cy - r * 0.32)
+        c.fill(union(capsule(*a, *b, w), capsule(*b, *d, w)), WHITE, (cx - r, cy - r, cx + r, cy + r))
 
 
 def status_icon(s, skype_ok, device, offhook):
     """A disc, blue with Skype or grey without, carrying the handset: white while idle, amber and
-    lifted while off hook, struck through in red while no adapter is connected."""
+    lifted while off hook, struck through in red while no adapter is connected. A badge in its
+    top-right corner tells Skype's state by its shape as well (skype_badge)."""
     c = Canvas(s, s)
     base = SKYPE_ON if skype_ok else SKYPE_OFF
     edge = tuple(int(v * 0.62) for v in base)
@@ -262,14 +306,9 @@ def status_icon(s, skype_ok, device, offhook):
     box = s - 2 * inset
     shape = handset_shape(inset, inset, box, stroke, cup)
     if device and offhook:
-        # lifted: turned a little and raised, with sound inside its bow where the size allows
-        lift = rotated(handset_shape(inset, inset - max(1, s // 16), box, stroke, cup), s / 2, s / 2, -20)
+        # lifted: turned a little, its mouth end raised; moved left to clear the badge
+        lift = rotated(handset_shape(inset - s / 16, inset, box, stroke, cup), s / 2, s / 2, -20)
         c.fill(lift, OFFHOOK)
-        if s >= 24:
-            w = max(1.5, s / 20)
-            hx, hy = inset + box * 0.86, inset + box * 0.14
-            for radius in (box * 0.22, box * 0.40):
-                c.fill(rotated(arc(hx, hy - max(1, s // 16), radius, w, 105, 165), s / 2, s / 2, -20), OFFHOOK)
     else:
         c.fill(shape, WHITE)
     if not device:
@@ -278,6 +317,7 @@ def status_icon(s, skype_ok, device, offhook):
         a, b = s * 0.20, s * 0.80
         c.fill(capsule(a, a, b, b, bar + 2 * max(1, s // 24)), base)
         c.fill(capsule(a, a, b, b, bar), ABSENT)
+    skype_badge(c, s, skype_ok)
     return c
 
 
