@@ -211,7 +211,7 @@ LRESULT CTelvarionDlg::OnTimer(WPARAM wp, LPARAM) {
     default:
         if (!m_volumes.OnTimer(wp)) return Default();
         // A poll may have enabled a slider while the panel is in front with nothing focused.
-        if (GetActiveWindow() == m_hWnd && IsWindowVisible()) FocusSlider();
+        if (m_volumes.TakeNewlyEnabled() && IsWindowVisible() && GetActiveWindow() == m_hWnd) FocusSlider();
         break;
     }
     return 0;

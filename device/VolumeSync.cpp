@@ -27,16 +27,16 @@ void CVolumeSync::BindSliders(CDataExchange& dx) {
 void CVolumeSync::SetUpSliders() {
     m_speaker.control.SetRange(0, 100, FALSE);
     m_mic.control.SetRange(0, 100, FALSE);
-    m_speaker.control.SetPos(50);
-    m_mic.control.SetPos(50);
+    m_speaker.control.SetPos(m_speaker.position = 50);
+    m_mic.control.SetPos(m_mic.position = 50);
 }
 
 void CVolumeSync::DeviceArrived() { SetTimer(m_panel.GetSafeHwnd(), kTimerApplyVolumes, 2000, nullptr); }
 
 void CVolumeSync::DeviceRemoved() {
     KillTimer(m_panel.GetSafeHwnd(), kTimerPollVolumes);
-    m_speaker.control.EnableWindow(FALSE);
-    m_mic.control.EnableWindow(FALSE);
+    m_speaker.control.EnableWindow(m_speaker.enabled = false);
+    m_mic.control.EnableWindow(m_mic.enabled = false);
 }
 
 void CVolumeSync::Stop() { KillTimer(m_panel.GetSafeHwnd(), kTimerPollVolumes); }
@@ -79,9 +79,19 @@ void CVolumeSync::ShowVolume(Slider& slider, int volume) {
     if (slider.changed) return;
     // Enabling an enabled slider or setting the position it has would repaint it for nothing,
     // every second.
-    const BOOL enable = volume != -1;
-    if ((slider.control.IsWindowEnabled() != FALSE) != (enable != FALSE)) slider.control.EnableWindow(enable);
-    if (volume != -1 && slider.control.GetPos() != volume) slider.control.SetPos(volume);
+    const bool enable = volume != -1;
+    if (enable != slider.enabled) {
+        slider.control.EnableWindow(enable);
+        slider.enabled = enable;
+        m_newlyEnabled = m_newlyEnabled || enable;
+    }
+    if (enable && volume != slider.position) slider.control.SetPos(slider.position = volume);
+}
+
+bool CVolumeSync::TakeNewlyEnabled() {
+    const bool enabled = m_newlyEnabled;
+    m_newlyEnabled = false;
+    return enabled;
 }
 
 CVolumeSync::Slider* CVolumeSync::Find(HWND control) {
@@ -91,8 +101,8 @@ CVolumeSync::Slider* CVolumeSync::Find(HWND control) {
 }
 
 HWND CVolumeSync::FocusTarget() const {
-    if (m_speaker.control.IsWindowEnabled()) return m_speaker.control.GetSafeHwnd();
-    if (m_mic.control.IsWindowEnabled()) return m_mic.control.GetSafeHwnd();
+    if (m_speaker.enabled) return m_speaker.control.GetSafeHwnd();
+    if (m_mic.enabled) return m_mic.control.GetSafeHwnd();
     return nullptr;
 }
 
@@ -138,7 +148,8 @@ void CVolumeSync::Commit(Slider& slider, bool speaker) {
 }
 
 void CVolumeSync::SendAndSave(bool speaker) {
-    const int position = (speaker ? m_speaker : m_mic).control.GetPos();
+    Slider& slider = speaker ? m_speaker : m_mic;
+    const int position = slider.position = slider.control.GetPos();
     if (speaker)
         m_library.SetVolumes(position, -1);
     else

@@ -55,11 +55,18 @@ public:
     // The slider that takes the keyboard focus: the speaker's unless only the microphone's is
     // enabled; null while both are disabled.
     HWND FocusTarget() const;
+    // Whether a poll enabled a slider since the last call.
+    bool TakeNewlyEnabled();
 
 private:
     struct Slider {
         chSliderCtrl control;
         bool changed = false;  // moved by the user and not yet sent
+        // What the slider shows, kept here so that a poll that brings nothing new asks the
+        // control nothing: under Wine every message sent on the hooked thread is a round
+        // trip to the server. Every change of either goes through this class.
+        int position = 0;
+        bool enabled = false;  // the template creates both sliders disabled
     };
 
     void ApplySavedVolumes();
@@ -75,4 +82,5 @@ private:
     Slider m_speaker;
     Slider m_mic;
     bool m_commitPosted = false;
+    bool m_newlyEnabled = false;
 };
