@@ -32,6 +32,9 @@ rm -rf "$OUT" && mkdir -p "$OUT"
 log="$OUT/session.log"
 wine "$RUNNER" "$(winepath -w "$DIST")" --scripted "$(winepath -w "$OUT")" </dev/null >"$log" 2>&1
 rc=$?
+# The panel under the standard colours and under a high-contrast theme, side by side.
+TELVARION_DIST="$DIST" wine "$ROOT/out/build-i686/tools/demo/telvarion_theme_shot.exe" "$(winepath -w "$OUT")" \
+    </dev/null >>"$log" 2>&1 || rc=1
 for bmp in "$OUT"/*.bmp; do
     [ -e "$bmp" ] && convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
 done
