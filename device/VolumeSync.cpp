@@ -66,12 +66,21 @@ void CVolumeSync::Poll() {
     const HWND capture = GetCapture();
     if (capture && (capture == m_speaker.control.GetSafeHwnd() || capture == m_mic.control.GetSafeHwnd())) return;
 
+    // A change whose end never came, as when the keyboard went elsewhere while a key was
+    // down, is over: the user's value goes out before the device's can replace it.
+    EndAbandonedChange(m_speaker, true);
+    EndAbandonedChange(m_mic, false);
+
     int speaker = -1, mic = -1;
     m_library.GetVolumes(&speaker, &mic);
     DebugLine(L"Get speak = %d, mic = %d", speaker, mic);
 
     ShowVolume(m_speaker, speaker);
     ShowVolume(m_mic, mic);
+}
+
+void CVolumeSync::EndAbandonedChange(Slider& slider, bool speaker) {
+    if (slider.changed && GetFocus() != slider.control.GetSafeHwnd()) Commit(slider, speaker);
 }
 
 void CVolumeSync::ShowVolume(Slider& slider, int volume) {

@@ -72,6 +72,7 @@ private:
     void ApplySavedVolumes();
     void RequestCommit();
     void Commit(Slider& slider, bool speaker);
+    void EndAbandonedChange(Slider& slider, bool speaker);
     // Brings a slider to the device's volume, -1 meaning the device has none.
     void ShowVolume(Slider& slider, int volume);
     void SendAndSave(bool speaker);

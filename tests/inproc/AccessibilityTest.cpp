@@ -12,6 +12,7 @@
 
 #include <oleacc.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -85,24 +86,34 @@ void PumpDialog(HWND dialog, DWORD ms) {
     } while (GetTickCount() - start < ms);
 }
 
-// Keys as the keyboard types them, through the system's input queue to the focused window;
-// a key in `held` stays down around the others.
-void Type(std::vector<WORD> keys, std::vector<WORD> held = {}) {
-    std::vector<INPUT> inputs;
-    auto add = [&](WORD key, bool up) {
-        INPUT input = {};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = key;
-        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        inputs.push_back(input);
-    };
-    for (WORD key : held) add(key, false);
-    for (WORD key : keys) {
-        add(key, false);
-        add(key, true);
+// Keys as the keyboard delivers them: each posted to the window that has the keyboard (the
+// active window when none has), pressed and let go, with the keys in `held` down in the
+// thread's key state meanwhile, and handled by the loop the way the modal loop does. This
+// thread's own queue, not the system's input: other tests run beside this one on the same
+// display, and typed input would go to whichever window is in front.
+void Type(HWND dialog, const std::vector<WORD>& keys, const std::vector<WORD>& held = {}) {
+    BYTE saved[256] = {};
+    GetKeyboardState(saved);
+    BYTE state[256];
+    memcpy(state, saved, sizeof state);
+    bool alt = false;
+    for (WORD key : held) {
+        state[key] |= 0x80;
+        alt = alt || key == VK_MENU;
     }
-    for (auto it = held.rbegin(); it != held.rend(); ++it) add(*it, true);
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    SetKeyboardState(state);
+    // With Alt down the keys are system keys, and bit 29 of lParam says so.
+    const UINT down = alt ? WM_SYSKEYDOWN : WM_KEYDOWN, up = alt ? WM_SYSKEYUP : WM_KEYUP;
+    const LPARAM context = alt ? (1 << 29) : 0;
+    for (WORD key : keys) {
+        HWND target = GetFocus() ? GetFocus() : GetActiveWindow();
+        PostMessageW(target, down, key, context | 1);
+        PumpDialog(dialog, 0);
+        target = GetFocus() ? GetFocus() : GetActiveWindow();
+        PostMessageW(target, up, key, context | static_cast<LPARAM>(0xC0000001u));
+        PumpDialog(dialog, 0);
+    }
+    SetKeyboardState(saved);
 }
 }  // namespace
 
@@ -193,11 +204,10 @@ TEST_CASE(
         CAPTURE(c.way);
         PanelFixture f;
         REQUIRE(StartHiddenWithAdapter(f));
-        SetForegroundWindow(GetDesktopWindow());
         c.show(f);
         PumpFor(0);
         CHECK(IsWindowVisible(f.Hwnd()));
-        CHECK(GetForegroundWindow() == f.Hwnd());
+        CHECK_MESSAGE(GetActiveWindow() == f.Hwnd(), "the panel is the active window");
         CHECK_MESSAGE(GetFocus() == Control(f, IDC_SLIDER_SPEAKER), "the speaker slider takes the keyboard");
         CHECK(f.Journal().find(L"SetVolumes") == std::wstring::npos);
     }
@@ -208,7 +218,7 @@ TEST_CASE("accessibility: a panel in front without an adapter gives the keyboard
     REQUIRE(StartHiddenForNow(f));
     f.Command(ID_TRAY_CONFIGURE);
     PumpFor(0);
-    REQUIRE(GetForegroundWindow() == f.Hwnd());
+    REQUIRE(GetActiveWindow() == f.Hwnd());
     CHECK_MESSAGE(GetFocus() != Control(f, IDC_SLIDER_SPEAKER), "a disabled slider cannot take the keyboard");
     REQUIRE(f.Arrive(L"arrive; volumes -1 40"));
     SendMessageW(f.Hwnd(), WM_TIMER, kTimerPollVolumes, 0);
@@ -226,18 +236,18 @@ TEST_CASE("accessibility: Tab and Shift+Tab move between the two sliders, and Al
     REQUIRE(IsWindowVisible(f.Hwnd()));
     REQUIRE(GetFocus() == Control(f, IDC_SLIDER_SPEAKER));
 
-    Type({VK_TAB});
+    Type(f.Hwnd(), {VK_TAB});
     PumpDialog(f.Hwnd(), 100);
     CHECK_MESSAGE(GetFocus() == Control(f, IDC_SLIDER_MIC), "Tab moves to the microphone slider");
-    Type({VK_TAB});
+    Type(f.Hwnd(), {VK_TAB});
     PumpDialog(f.Hwnd(), 100);
     CHECK_MESSAGE(GetFocus() == Control(f, IDC_SLIDER_SPEAKER), "Tab comes round to the speaker slider again");
-    Type({VK_TAB}, {VK_SHIFT});
+    Type(f.Hwnd(), {VK_TAB}, {VK_SHIFT});
     PumpDialog(f.Hwnd(), 100);
     CHECK_MESSAGE(GetFocus() == Control(f, IDC_SLIDER_MIC), "Shift+Tab goes back to the microphone slider");
     CHECK_MESSAGE(f.Journal().find(L"SetVolumes") == std::wstring::npos, "moving the focus sends nothing");
 
-    Type({VK_F4}, {VK_MENU});
+    Type(f.Hwnd(), {VK_F4}, {VK_MENU});
     PumpDialog(f.Hwnd(), 100);
     CHECK(PumpUntil([&] { return !IsWindowVisible(f.Hwnd()); }, 5000));
     CHECK_MESSAGE(IsWindow(f.Hwnd()), "Alt+F4 hides the panel as its close request does; the program goes on");
@@ -247,7 +257,6 @@ TEST_CASE("accessibility: Tab and Shift+Tab move between the two sliders, and Al
 TEST_CASE("accessibility: a keyboard-only session opens the tray menu, shows the panel and sets a volume once") {
     PanelFixture f;
     REQUIRE(StartHiddenWithAdapter(f));
-    SetForegroundWindow(GetDesktopWindow());
 
     // An icon that never set a notification version is told of Enter, Space, Shift+F10 and the
     // menu key on it as a right click: the button's press, then its release.
@@ -261,7 +270,7 @@ TEST_CASE("accessibility: a keyboard-only session opens the tray menu, shows the
     REQUIRE(IsWindowVisible(f.Hwnd()));
     REQUIRE(GetFocus() == Control(f, IDC_SLIDER_SPEAKER));
 
-    Type({VK_TAB, VK_RIGHT, VK_RIGHT});
+    Type(f.Hwnd(), {VK_TAB, VK_RIGHT, VK_RIGHT});
     PumpDialog(f.Hwnd(), 200);
     CHECK(SendMessageW(Control(f, IDC_SLIDER_MIC), TBM_GETPOS, 0, 0) == 42);
     CHECK_MESSAGE(Narrow(f.Journal()) == "sim: SetVolumes -1 41\nsim: SetVolumes -1 42\n",
@@ -270,7 +279,7 @@ TEST_CASE("accessibility: a keyboard-only session opens the tray menu, shows the
     GetPrivateProfileStringW(L"Device", L"iMicVolume", L"", saved, 16, szUserIniPath);
     CHECK(std::wstring(saved) == L"42");
 
-    Type({VK_F4}, {VK_MENU});
+    Type(f.Hwnd(), {VK_F4}, {VK_MENU});
     CHECK(PumpUntil(
         [&] {
             PumpDialog(f.Hwnd(), 0);

@@ -293,6 +293,7 @@ TEST_CASE("volumes: a key held down sends once, when it is let go, and the poll 
     PanelFixture f;
     REQUIRE(StartWithAdapter(f, L"40 40"));
     const HWND slider = Slider(f, IDC_SLIDER_SPEAKER);
+    SetFocus(slider);
     for (int i = 0; i < 3; ++i) PostMessageW(slider, WM_KEYDOWN, VK_RIGHT, i == 0 ? 1 : 0x40000001);
     PumpFor(0);
     REQUIRE(Pos(f, IDC_SLIDER_SPEAKER) == 43);
@@ -308,6 +309,26 @@ TEST_CASE("volumes: a key held down sends once, when it is let go, and the poll 
     PumpFor(0);
     CHECK(Narrow(f.Journal()) == "sim: GetVolumes 40 25\nsim: SetVolumes 43 -1\n");
     CHECK(SavedText(L"iSpkVolume") == L"43");
+}
+
+TEST_CASE("volumes: a key whose release goes elsewhere, the keyboard having moved on, is sent at the next poll") {
+    PanelFixture f;
+    REQUIRE(StartWithAdapter(f, L"40 40"));
+    const HWND slider = Slider(f, IDC_SLIDER_SPEAKER);
+    SetFocus(slider);
+    PostMessageW(slider, WM_KEYDOWN, VK_RIGHT, 1);
+    PumpFor(0);
+    REQUIRE(Pos(f, IDC_SLIDER_SPEAKER) == 41);
+    Poll(f);
+    CHECK_MESSAGE(!Contains(f.Journal(), L"SetVolumes"), "while the slider has the keyboard the key may still be down");
+    CHECK(Pos(f, IDC_SLIDER_SPEAKER) == 41);
+
+    SetFocus(Slider(f, IDC_SLIDER_MIC));
+    f.ClearJournal();
+    Poll(f);
+    CHECK(Narrow(f.Journal()) == "sim: SetVolumes 41 -1\nsim: GetVolumes 41 40\n");
+    CHECK(Pos(f, IDC_SLIDER_SPEAKER) == 41);
+    CHECK(SavedText(L"iSpkVolume") == L"41");
 }
 
 TEST_CASE("volumes: after a change the adapter reports the new volume and the poll keeps it") {
