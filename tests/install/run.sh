@@ -27,8 +27,8 @@ package() {
         --symbols "$TELVARION_SYMBOLS" --art "$TELVARION_ART" "$@"
 }
 
-# A throwaway certificate authority and a code-signing certificate issued by it, in a PKCS#12
-# file with a password; a second authority that issued nothing of ours.
+# A throwaway certificate authority, a code-signing certificate issued by it in a PKCS#12 file
+# with a password, and a timestamping certificate; a second authority that issued nothing of ours.
 pki=$work/pki
 mkdir -p "$pki"
 make_pki() {
@@ -45,7 +45,30 @@ make_pki() {
         -out "$pki/signer.pem" -days 2 -extfile "$pki/ext" || return 1
     printf 'test password\n' >"$pki/password"
     openssl pkcs12 -export -inkey "$pki/signer.key" -in "$pki/signer.pem" -certfile "$pki/ca.pem" \
-        -out "$pki/signer.pfx" -passout "file:$pki/password"
+        -out "$pki/signer.pfx" -passout "file:$pki/password" || return 1
+    openssl req -newkey rsa:2048 -nodes -keyout "$pki/tsa.key" -out "$pki/tsa.csr" -subj "/CN=Telvarion Test TSA" || return 1
+    printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=critical,timeStamping\n' >"$pki/tsa-ext"
+    openssl x509 -req -in "$pki/tsa.csr" -CA "$pki/ca.pem" -CAkey "$pki/ca.key" -CAcreateserial \
+        -out "$pki/tsa.pem" -days 2 -extfile "$pki/tsa-ext" || return 1
+    echo 01 >"$pki/tsa-serial"
+    cat >"$pki/tsa.cnf" <<EOF
+[ tsa ]
+default_tsa = tsa_config
+[ tsa_config ]
+serial = $pki/tsa-serial
+crypto_device = builtin
+signer_cert = $pki/tsa.pem
+signer_key = $pki/tsa.key
+certs = $pki/ca.pem
+default_policy = 1.2.3.4.1
+digests = sha256, sha384, sha512, sha1
+accuracy = secs:1
+ordering = yes
+tsa_name = yes
+ess_cert_id_chain = no
+ess_cert_id_alg = sha256
+signer_digest = sha256
+EOF
 }
 make_pki >"$pki/openssl.log" 2>&1 || { cat "$pki/openssl.log"; echo "FAIL: no test certificate"; exit 1; }
 signing=(--sign "$pki/signer.pfx" --sign-password-file "$pki/password")
@@ -105,6 +128,29 @@ EOF
 else
     fail "a library with the whole contract was refused: $(cat "$work/real.log")"
 fi
+
+# --timestamp: each signature carries a timestamp of the server, here a local RFC 3161 server
+# answering with the test authority's timestamping certificate.
+python3 "$ROOT/tests/install/tsa.py" "$pki/tsa.cnf" "$pki/tsa-port" </dev/null >"$pki/tsa.log" 2>&1 &
+tsa=$!
+for _ in $(seq 100); do [ -s "$pki/tsa-port" ] && break; sleep 0.1; done
+if [ ! -s "$pki/tsa-port" ]; then
+    fail "the local timestamp server did not start: $(cat "$pki/tsa.log")"
+elif package --out "$work/stamped" --version 9.9.9 "${signing[@]}" --timestamp "http://127.0.0.1:$(cat "$pki/tsa-port")/" \
+        >"$work/stamped.log" 2>&1; then
+    python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
+        "$work/stamped/Telvarion-9.9.9-demo-portable.zip" "$work/stamped/tree"
+    for file in "$work/stamped/Telvarion-9.9.9-demo-setup.exe" "$work/stamped/tree/Telvarion/Telvarion.exe"; do
+        if ! osslsigncode verify -CAfile "$pki/ca.pem" -TSA-CAfile "$pki/ca.pem" -in "$file" >"$work/stamped-verify.log" 2>&1 ||
+           ! grep -q "Timestamp Server Signature verification: ok" "$work/stamped-verify.log"; then
+            fail "${file##*/} carries no timestamp that verifies: $(cat "$work/stamped-verify.log")"
+        fi
+    done
+else
+    fail "a release with --timestamp failed: $(cat "$work/stamped.log")"
+fi
+kill "$tsa" 2>/dev/null || true
+wait "$tsa" 2>/dev/null || true
 
 # A wrong password, a missing certificate and a timestamp server that cannot be reached each stop
 # the release with a message, and nothing is made.
