@@ -98,8 +98,13 @@ id=$(build_id "$dist/Telvarion.exe")
 
 base="Telvarion-$version$edition"
 mkdir -p "$out"
+out=$(cd "$out" && pwd)
 stage=$(mktemp -d "$out/.stage.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
+# The artefacts are made in the stage and moved out together at the end: a release that fails
+# half-way leaves nothing of itself.
+ready=$stage/ready
+mkdir "$ready"
 
 # Signing: the settings go to tools/release/sign.sh through the environment, the password
 # through a file that only this user can read, never through a command line.
@@ -138,7 +143,6 @@ mkdir "$stage/symbols"
 cp "$symbols" "$stage/symbols/Telvarion.exe"
 if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then touch -d "@$SOURCE_DATE_EPOCH" "$stage/symbols/Telvarion.exe"; fi
 
-rm -rf "$out/$base-portable.zip" "$out/$base-setup.exe" "$out/$base-symbols.zip" "$out/SHA256SUMS" "$out/manifests"
 # zip_folder ARCHIVE FOLDER BASE: a folder of the stage, in name order, its names relative to BASE.
 zip_folder() {
     (cd "$stage" && python3 - "$1" "$2" "$3" <<'EOF'
@@ -151,11 +155,11 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as archive:
 EOF
     )
 }
-zip_folder "$out/$base-portable.zip" Telvarion .
-zip_folder "$out/$base-symbols.zip" symbols symbols
+zip_folder "$ready/$base-portable.zip" Telvarion .
+zip_folder "$ready/$base-symbols.zip" symbols symbols
 
 defines=(-DVERSION="$version" -DVERSION_NUMBERS="$version.0" -DSOURCE="$tree" -DART="$art"
-         -DOUTFILE="$stage/$base-setup.exe")
+         -DOUTFILE="$ready/$base-setup.exe")
 [ -z "$library" ] && defines+=(-DDEMO)
 # makensis writes the uninstaller out, has it signed and packs the signed file.
 [ -n "$signing" ] && defines+=(-DSIGN_UNINSTALLER="$HERE/sign.sh")
@@ -163,21 +167,24 @@ makensis -V2 -WX -INPUTCHARSET UTF8 "${defines[@]}" "$HERE/Telvarion.nsi" >"$sta
     cat "$stage/makensis.log" >&2
     fail "makensis failed"
 }
-[ -n "$signing" ] && sign "$stage/$base-setup.exe" "Telvarion setup"
-mv "$stage/$base-setup.exe" "$out/$base-setup.exe"
+[ -n "$signing" ] && sign "$ready/$base-setup.exe" "Telvarion setup"
 
-(cd "$out" && sha256sum "$base-setup.exe" "$base-portable.zip" "$base-symbols.zip" >SHA256SUMS)
+(cd "$ready" && sha256sum "$base-setup.exe" "$base-portable.zip" "$base-symbols.zip" >SHA256SUMS)
 
 # The three manifests of the package manager's community repository, in its folder layout.
 if [ -n "$url_base" ]; then
     notes=()
     [ -n "$notes_url" ] && notes=(--release-notes-url "$notes_url")
     [ -n "$edition" ] && notes+=(--demo)
-    python3 "$HERE/manifests.py" --out "$out/manifests" --version "$version" --installer "$out/$base-setup.exe" \
-        --url "${url_base%/}/$base-setup.exe" "${notes[@]}" || fail "the manifests could not be written"
+    python3 "$HERE/manifests.py" --out "$ready/manifests" --version "$version" --installer "$ready/$base-setup.exe" \
+        --url "${url_base%/}/$base-setup.exe" "${notes[@]}" >/dev/null || fail "the manifests could not be written"
 fi
+
+rm -rf "$out/$base-portable.zip" "$out/$base-setup.exe" "$out/$base-symbols.zip" "$out/SHA256SUMS" "$out/manifests"
+mv "$ready"/* "$out"/
 
 echo "$out/$base-setup.exe"
 echo "$out/$base-portable.zip"
 echo "$out/$base-symbols.zip"
 echo "$out/SHA256SUMS"
+if [ -d "$out/manifests" ]; then find "$out/manifests" -name '*.yaml' | sort; fi
