@@ -2,12 +2,14 @@
 // artefacts and names them in the environment): the silent installer, the installed program
 // with its tray icon, an upgrade over a running older version, a repair, the silent
 // uninstaller, the crash-dump settings, an installation as the package manager's manifest
-// describes it, and the portable archive. Each case starts from a machine without Telvarion.
+// describes it, the notices page, and the portable archive. Each case that installs starts from a
+// machine without Telvarion.
 #include <doctest/doctest.h>
 #include "tests/install/ProcessTree.h"
 #include "tests/support/Debuggee.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Ui.h"
 
 #include <shlobj.h>
 
@@ -557,4 +559,99 @@ TEST_CASE("portable: the archive unpacked into a folder with blanks and non-ASCI
     Running program = StartAndWait(dir);
     CHECK_MESSAGE(program.panel, "the portable program passes its integrity check and runs\n", Transcript(program));
     if (program.child) CHECK_FALSE(program.child->HasLine("Load Telvarion.dll Failed"));
+}
+
+namespace {
+// The top-level window of a process whose child `id` exists, within the timeout.
+struct DialogSearch {
+    DWORD processId;
+    int id;
+    HWND found;
+};
+BOOL CALLBACK MatchDialog(HWND hwnd, LPARAM param) {
+    auto* search = reinterpret_cast<DialogSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    if (owner != search->processId || !IsWindowVisible(hwnd) || !GetDlgItem(hwnd, search->id)) return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+HWND WaitForDialogOf(DWORD processId, int id, DWORD timeoutMs) {
+    DialogSearch search{processId, id, nullptr};
+    WaitUntil(
+        [&] {
+            EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        timeoutMs);
+    return search.found;
+}
+
+// The text of the first descendant window whose class begins with `prefix`, or empty. The text
+// is asked of the window itself: for another process's window GetWindowText gives only its caption.
+struct TextSearch {
+    std::wstring prefix, text;
+};
+BOOL CALLBACK MatchClassPrefix(HWND hwnd, LPARAM param) {
+    auto* search = reinterpret_cast<TextSearch*>(param);
+    if (_wcsnicmp(ClassNameOf(hwnd).c_str(), search->prefix.c_str(), search->prefix.size())) return TRUE;
+    const LRESULT length = SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const LRESULT copied = SendMessageW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(copied));
+    search->text = text;
+    return FALSE;
+}
+std::wstring DescendantText(HWND parent, const std::wstring& prefix) {
+    TextSearch search{prefix, L""};
+    EnumChildWindows(parent, MatchClassPrefix, reinterpret_cast<LPARAM>(&search));
+    return search.text;
+}
+
+}  // namespace
+
+TEST_CASE("notices: the installer shows the notices after its welcome page, to read, with a Next button") {
+    // The language dialog is skipped when the language is remembered from an installation.
+    const wchar_t kLanguageKey[] = L"Software\\Telvarion\\Setup";
+    HKEY key = nullptr;
+    REQUIRE(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kLanguageKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
+            ERROR_SUCCESS);
+    const wchar_t english[] = L"1033";
+    RegSetValueExW(key, L"Language", 0, REG_SZ, reinterpret_cast<const BYTE*>(english), sizeof english);
+    RegCloseKey(key);
+
+    std::wstring line = L"\"" + Newer().setup + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    REQUIRE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+    const int kNext = 1, kHeaderTitle = 1037;  // the Next button and the header's title on the wizard
+
+    const HWND wizard = WaitForDialogOf(process.dwProcessId, kHeaderTitle, kStart);
+    CHECK_MESSAGE(wizard, "the installer's wizard appears");
+    if (wizard) {
+        const std::wstring next = WindowText(GetDlgItem(wizard, kNext));
+        PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(kNext, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(wizard, kNext)));
+        std::wstring notices;
+        CHECK_MESSAGE(WaitUntil(
+                          [&] {
+                              notices = DescendantText(wizard, L"RichEdit");
+                              return !notices.empty();
+                          },
+                          kStart),
+                      "the page after the welcome page shows a text");
+        CHECK(Narrow(WindowText(GetDlgItem(wizard, kHeaderTitle))) == "Notices");
+        for (const char* text : {"mingw-w64 runtime", "GCC RUNTIME LIBRARY EXCEPTION", "zlib License"}) {
+            CAPTURE(text);
+            CHECK_MESSAGE(Narrow(notices).find(text) != std::string::npos, "the page shows NOTICES.txt");
+        }
+        CHECK_MESSAGE(WindowText(GetDlgItem(wizard, kNext)) == next, "a Next button, not one that agrees to terms");
+    }
+    TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, kStart);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kLanguageKey);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Telvarion");
 }
