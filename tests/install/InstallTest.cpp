@@ -611,6 +611,7 @@ std::wstring DescendantText(HWND parent, const std::wstring& prefix) {
 }  // namespace
 
 TEST_CASE("notices: the installer shows the notices after its welcome page, to read, with a Next button") {
+    StartClean();
     // The language dialog is skipped when the language is remembered from an installation.
     const wchar_t kLanguageKey[] = L"Software\\Telvarion\\Setup";
     HKEY key = nullptr;

@@ -113,9 +113,23 @@ done
 
 # The adapter maker's library, once it has the contract, goes into the release in place of the
 # simulator, and the release is no demo.
-# It is signed, here with the password from the environment; the maker's library is not.
-if TELVARION_SIGN_PASSWORD="test password" package --out "$work/real" --version 9.9.9 \
+# It is signed, here with the password from the environment; the maker's library is not. Every
+# run of osslsigncode is recorded on the way (a stand-in first on the PATH): three signatures,
+# the uninstaller's among them, and the password on none of their command lines.
+shim=$work/shim
+mkdir -p "$shim"
+cat >"$shim/osslsigncode" <<EOF
+#!/bin/sh
+printf '%s\n' "\$*" >>"$work/osslsigncode.log"
+exec $(command -v osslsigncode) "\$@"
+EOF
+chmod +x "$shim/osslsigncode"
+rm -f "$work/osslsigncode.log"
+if PATH="$shim:$PATH" TELVARION_SIGN_PASSWORD="test password" package --out "$work/real" --version 9.9.9 \
         --library "$TELVARION_STUBS/complete.dll" --sign "$pki/signer.pfx" >"$work/real.log" 2>&1; then
+    [ "$(grep -c '^sign ' "$work/osslsigncode.log")" = 3 ] || fail "not three signatures: $(cat "$work/osslsigncode.log")"
+    grep -q '^sign .* -n Telvarion uninstaller ' "$work/osslsigncode.log" || fail "the uninstaller was not signed"
+    grep -qF "test password" "$work/osslsigncode.log" && fail "the password was on osslsigncode's command line"
     for artefact in Telvarion-9.9.9-setup.exe Telvarion-9.9.9-portable.zip Telvarion-9.9.9-symbols.zip SHA256SUMS; do
         [ -f "$work/real/$artefact" ] || fail "no $artefact in $(ls "$work/real")"
     done
