@@ -4,6 +4,10 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PACKAGES=(cmake make g++ python3 doctest-dev
           g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
           wine wine32:i386 xvfb xauth imagemagick nsis
+          # a 64-bit Wine prefix for the install tests (tests/install/run.sh)
+          wine64
+          # the release: Authenticode signing, the test certificates, reading the manifests back
+          osslsigncode openssl python3-yaml
           # Wine's own Tahoma and MS Sans Serif, the dialogs' faces, so that they are laid out
           # with the metrics they were designed for; and one small font for Chinese, Japanese
           # and Korean; DejaVu covers Hebrew and Vietnamese.

@@ -1,16 +1,20 @@
 // The release as a user gets it, in a Wine prefix of its own (tests/install/run.sh builds the
 // artefacts and names them in the environment): the silent installer, the installed program
 // with its tray icon, an upgrade over a running older version, a repair, the silent
-// uninstaller, and the portable archive. Each case starts from a machine without Telvarion.
+// uninstaller, the crash-dump settings, an installation as the package manager's manifest
+// describes it, the notices page, and the portable archive. Each case that installs starts from a
+// machine without Telvarion.
 #include <doctest/doctest.h>
 #include "tests/install/ProcessTree.h"
 #include "tests/support/Debuggee.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Ui.h"
 
 #include <shlobj.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +27,12 @@ const DWORD kSetupTimeout = 180000;
 const DWORD kStart = 30000;
 const wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Telvarion";
 const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const wchar_t kDumpsParent[] = L"Software\\Microsoft\\Windows\\Windows Error Reporting\\LocalDumps";
+const wchar_t kDumpsKey[] = L"Software\\Microsoft\\Windows\\Windows Error Reporting\\LocalDumps\\Telvarion.exe";
+// The registry view that Windows itself reads: the 64-bit one on 64-bit Windows. On 32-bit
+// Windows there is only one view and the flag is ignored.
+const REGSAM kNativeView = KEY_WOW64_64KEY;
+const REGSAM k32BitView = KEY_WOW64_32KEY;
 
 std::string Narrow(const std::wstring& w) {
     std::string s;
@@ -66,6 +76,55 @@ bool KeyExists(HKEY root, const wchar_t* key) {
     RegCloseKey(handle);
     return true;
 }
+
+bool On64BitWindows() {
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
+bool KeyInView(REGSAM view, const wchar_t* key) {
+    HKEY handle = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | view, &handle) != ERROR_SUCCESS) return false;
+    RegCloseKey(handle);
+    return true;
+}
+
+// A value of HKLM in the given view, as stored: its type and its text or number.
+struct StoredValue {
+    DWORD type = REG_NONE;
+    std::wstring text;
+    DWORD number = 0;
+};
+std::optional<StoredValue> ValueInView(REGSAM view, const wchar_t* key, const wchar_t* name) {
+    HKEY handle = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_QUERY_VALUE | view, &handle) != ERROR_SUCCESS)
+        return std::nullopt;
+    StoredValue value;
+    wchar_t data[512] = L"";
+    DWORD size = sizeof data - sizeof(wchar_t);
+    const LONG rc = RegQueryValueExW(handle, name, nullptr, &value.type, reinterpret_cast<BYTE*>(data), &size);
+    RegCloseKey(handle);
+    if (rc != ERROR_SUCCESS) return std::nullopt;
+    if (value.type == REG_DWORD && size == sizeof(DWORD))
+        memcpy(&value.number, data, sizeof(DWORD));
+    else
+        value.text = data;
+    return value;
+}
+
+// Sets a value in a key of the native view (made when missing); deletes the key again.
+bool MakeNativeKey(const wchar_t* key) {
+    HKEY handle = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE | kNativeView, nullptr, &handle, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    const DWORD count = 3;
+    const bool ok = RegSetValueExW(handle, L"DumpCount", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count),
+                                   sizeof count) == ERROR_SUCCESS;
+    RegCloseKey(handle);
+    return ok;
+}
+void DeleteNativeKey(const wchar_t* key) { RegDeleteKeyExW(HKEY_LOCAL_MACHINE, key, kNativeView, 0); }
 
 // The profile functions keep a file they read and reread it only when its time changes; an
 // installer gives each file its release's time, in whole seconds, so a release made within the
@@ -371,6 +430,109 @@ TEST_CASE("uninstall: the silent uninstaller ends the program, leaves nothing in
     }
 }
 
+TEST_CASE(
+    "crash dumps: setup asks for mini dumps of the program in the native registry view, the uninstaller takes that "
+    "back") {
+    // Another program's settings under LocalDumps stay; LocalDumps itself, when setup made it, goes.
+    struct Case {
+        const char* name;
+        const wchar_t* otherProgram;  // a LocalDumps key of another program, set up first; null: none
+    };
+    const wchar_t kOther[] = L"Software\\Microsoft\\Windows\\Windows Error Reporting\\LocalDumps\\Other.exe";
+    const Case cases[] = {
+        {"LocalDumps was not there before", nullptr},
+        {"another program has settings under LocalDumps", kOther},
+    };
+    CAPTURE(On64BitWindows());
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        StartClean();
+        const bool madeParent = c.otherProgram && !KeyInView(kNativeView, kDumpsParent);
+        if (c.otherProgram) {
+            REQUIRE(MakeNativeKey(c.otherProgram));
+        } else if (KeyInView(kNativeView, kDumpsParent)) {
+            // Nothing of ours is installed: an empty LocalDumps is the prefix's own, and stays.
+            REQUIRE_MESSAGE(!KeyInView(kNativeView, kDumpsKey), "no Telvarion.exe key before the installation");
+        }
+        const bool parentBefore = KeyInView(kNativeView, kDumpsParent);
+
+        const TreeRun setup = Setup(Newer());
+        REQUIRE_MESSAGE(setup.finished, setup.Transcript());
+        CHECK(setup.exitCode == 0);
+
+        const std::optional<StoredValue> folder = ValueInView(kNativeView, kDumpsKey, L"DumpFolder");
+        REQUIRE_MESSAGE(folder, "Telvarion.exe's LocalDumps key is in the native registry view");
+        CHECK_MESSAGE(folder->type == REG_EXPAND_SZ, "DumpFolder is an expandable string");
+        CHECK(Narrow(folder->text) == "%LOCALAPPDATA%\\Telvarion\\CrashDumps");
+        struct Number {
+            const wchar_t* name;
+            DWORD expected;
+        };
+        for (const Number& n : {Number{L"DumpType", 1}, Number{L"DumpCount", 5}}) {
+            CAPTURE(Narrow(n.name));
+            const std::optional<StoredValue> value = ValueInView(kNativeView, kDumpsKey, n.name);
+            REQUIRE(value);
+            CHECK_MESSAGE(value->type == REG_DWORD, "a REG_DWORD");
+            CHECK(value->number == n.expected);
+        }
+        if (On64BitWindows())
+            CHECK_FALSE_MESSAGE(KeyInView(k32BitView, kDumpsKey),
+                                "nothing in the 32-bit view, which Windows does not read");
+
+        const TreeRun uninstall = QuietUninstall();
+        REQUIRE_MESSAGE(uninstall.finished, uninstall.Transcript());
+        CHECK(uninstall.exitCode == 0);
+        CHECK_FALSE_MESSAGE(KeyInView(kNativeView, kDumpsKey), "the uninstaller removed Telvarion.exe's key");
+        CHECK_FALSE(KeyInView(k32BitView, kDumpsKey));
+        CHECK_MESSAGE(KeyInView(kNativeView, kDumpsParent) == parentBefore, "LocalDumps is as it was before");
+        if (c.otherProgram) {
+            CHECK_MESSAGE(ValueInView(kNativeView, c.otherProgram, L"DumpCount").has_value(),
+                          "the other program's settings stay");
+            DeleteNativeKey(c.otherProgram);
+            if (madeParent) DeleteNativeKey(kDumpsParent);
+        }
+    }
+}
+
+TEST_CASE("manifest: the manifest's silent switches install into the given folder, under the uninstall key it names") {
+    // run.sh reads these from the manifests it checked (tests/install/run.sh).
+    const std::wstring silent = Env(L"TELVARION_MANIFEST_SILENT"), location = Env(L"TELVARION_MANIFEST_LOCATION");
+    const std::wstring productCode = Env(L"TELVARION_MANIFEST_PRODUCT_CODE");
+    REQUIRE_MESSAGE(!silent.empty(), "the installer manifest has a Silent switch");
+    REQUIRE_MESSAGE(location.find(L"<INSTALLPATH>") != std::wstring::npos, "InstallLocation takes <INSTALLPATH>");
+    REQUIRE_FALSE(productCode.empty());
+    StartClean();
+
+    // As the package manager runs it: the installer, the silent switch, the location switch.
+    const std::wstring folder = L"C:\\Manifest Test\\Telvarion";
+    std::wstring switchText = location;
+    switchText.replace(switchText.find(L"<INSTALLPATH>"), wcslen(L"<INSTALLPATH>"), folder);
+    const TreeRun setup = RunProcessTree(L"\"" + Newer().setup + L"\" " + silent + L" " + switchText, kSetupTimeout);
+    REQUIRE_MESSAGE(setup.finished, "the installer ran to its end without anyone answering it\n", setup.Transcript());
+    CHECK(setup.exitCode == 0);
+    CHECK_MESSAGE(FileExists(folder + L"\\Telvarion.exe"), "installed into the folder of the location switch");
+
+    const std::wstring key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + productCode;
+    REQUIRE_MESSAGE(KeyExists(HKEY_LOCAL_MACHINE, key.c_str()), "the uninstall key is named as the ProductCode");
+    CHECK_FALSE_MESSAGE(KeyExists(HKEY_CURRENT_USER, key.c_str()), "a machine-wide installation");
+    struct Entry {
+        const wchar_t* name;
+        std::wstring expected;
+    };
+    const Entry entries[] = {
+        {L"DisplayName", Env(L"TELVARION_MANIFEST_DISPLAY_NAME")},
+        {L"Publisher", Env(L"TELVARION_MANIFEST_PUBLISHER")},
+        {L"Publisher", Env(L"TELVARION_MANIFEST_PUBLISHER_LOCALE")},
+        {L"DisplayVersion", Env(L"TELVARION_MANIFEST_DISPLAY_VERSION")},
+        {L"DisplayVersion", Newer().version},
+        {L"InstallLocation", folder},
+    };
+    for (const Entry& e : entries) {
+        CAPTURE(Narrow(e.name));
+        CHECK(Narrow(RegText(HKEY_LOCAL_MACHINE, key.c_str(), e.name).value_or(L"(none)")) == Narrow(e.expected));
+    }
+}
+
 TEST_CASE("portable: the archive unpacked into a folder with blanks and non-ASCII letters starts sealed") {
     // run.sh unpacks the archive into the one folder under TELVARION_PORTABLE.
     const std::wstring parent = Env(L"TELVARION_PORTABLE");
@@ -397,4 +559,100 @@ TEST_CASE("portable: the archive unpacked into a folder with blanks and non-ASCI
     Running program = StartAndWait(dir);
     CHECK_MESSAGE(program.panel, "the portable program passes its integrity check and runs\n", Transcript(program));
     if (program.child) CHECK_FALSE(program.child->HasLine("Load Telvarion.dll Failed"));
+}
+
+namespace {
+// The top-level window of a process whose child `id` exists, within the timeout.
+struct DialogSearch {
+    DWORD processId;
+    int id;
+    HWND found;
+};
+BOOL CALLBACK MatchDialog(HWND hwnd, LPARAM param) {
+    auto* search = reinterpret_cast<DialogSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    if (owner != search->processId || !IsWindowVisible(hwnd) || !GetDlgItem(hwnd, search->id)) return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+HWND WaitForDialogOf(DWORD processId, int id, DWORD timeoutMs) {
+    DialogSearch search{processId, id, nullptr};
+    WaitUntil(
+        [&] {
+            EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        timeoutMs);
+    return search.found;
+}
+
+// The text of the first descendant window whose class begins with `prefix`, or empty. The text
+// is asked of the window itself: for another process's window GetWindowText gives only its caption.
+struct TextSearch {
+    std::wstring prefix, text;
+};
+BOOL CALLBACK MatchClassPrefix(HWND hwnd, LPARAM param) {
+    auto* search = reinterpret_cast<TextSearch*>(param);
+    if (_wcsnicmp(ClassNameOf(hwnd).c_str(), search->prefix.c_str(), search->prefix.size())) return TRUE;
+    const LRESULT length = SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const LRESULT copied = SendMessageW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(copied));
+    search->text = text;
+    return FALSE;
+}
+std::wstring DescendantText(HWND parent, const std::wstring& prefix) {
+    TextSearch search{prefix, L""};
+    EnumChildWindows(parent, MatchClassPrefix, reinterpret_cast<LPARAM>(&search));
+    return search.text;
+}
+
+}  // namespace
+
+TEST_CASE("notices: the installer shows the notices after its welcome page, to read, with a Next button") {
+    StartClean();
+    // The language dialog is skipped when the language is remembered from an installation.
+    const wchar_t kLanguageKey[] = L"Software\\Telvarion\\Setup";
+    HKEY key = nullptr;
+    REQUIRE(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kLanguageKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
+            ERROR_SUCCESS);
+    const wchar_t english[] = L"1033";
+    RegSetValueExW(key, L"Language", 0, REG_SZ, reinterpret_cast<const BYTE*>(english), sizeof english);
+    RegCloseKey(key);
+
+    std::wstring line = L"\"" + Newer().setup + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    REQUIRE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+    const int kNext = 1, kHeaderTitle = 1037;  // the Next button and the header's title on the wizard
+
+    const HWND wizard = WaitForDialogOf(process.dwProcessId, kHeaderTitle, kStart);
+    CHECK_MESSAGE(wizard, "the installer's wizard appears");
+    if (wizard) {
+        const std::wstring next = WindowText(GetDlgItem(wizard, kNext));
+        PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(kNext, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(wizard, kNext)));
+        std::wstring notices;
+        CHECK_MESSAGE(WaitUntil(
+                          [&] {
+                              notices = DescendantText(wizard, L"RichEdit");
+                              return !notices.empty();
+                          },
+                          kStart),
+                      "the page after the welcome page shows a text");
+        CHECK(Narrow(WindowText(GetDlgItem(wizard, kHeaderTitle))) == "Notices");
+        for (const char* text : {"mingw-w64 runtime", "GCC RUNTIME LIBRARY EXCEPTION", "zlib License"}) {
+            CAPTURE(text);
+            CHECK_MESSAGE(Narrow(notices).find(text) != std::string::npos, "the page shows NOTICES.txt");
+        }
+        CHECK_MESSAGE(WindowText(GetDlgItem(wizard, kNext)) == next, "a Next button, not one that agrees to terms");
+    }
+    TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, kStart);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kLanguageKey);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Telvarion");
 }

@@ -4,7 +4,8 @@
 TELVARION_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]:-$0}")/../.." && pwd)
 TELVARION_WINE_STATE=${TELVARION_WINE_STATE:-$TELVARION_ROOT/out/wine}
 export WINEPREFIX=${TELVARION_WINEPREFIX:-$TELVARION_WINE_STATE/prefix}
-export WINEARCH=win32
+# A 32-bit prefix, as the program is 32-bit; the install tests make a 64-bit one as well.
+export WINEARCH=${TELVARION_WINEARCH:-win32}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$TELVARION_WINE_STATE"

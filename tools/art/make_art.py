@@ -499,6 +499,91 @@ def panel_face():
     return c
 
 
+# ----------------------------------------------------------------------------- installer pictures
+# The installer's pages (Modern UI 2) show a sidebar picture on the welcome and finish pages and a
+# header picture on the others. The installer is DPI-aware, so at 150 % and 200 % Windows makes
+# those controls larger and the installer stretches whatever picture it has to fit: each picture
+# is drawn here at 100 %, 150 % and 200 %, and the installer picks the one for the screen (see
+# tools/release/Telvarion.nsi), so that it is only ever shown at its own size.
+INSTALLER_SCALES = ((100, 1.0), (150, 1.5), (200, 2.0))
+WIZARD_SIZE = (164, 314)    # the welcome and finish pages' sidebar, at 100 %
+HEADER_SIZE = (150, 57)     # the other pages' header picture, at 100 %
+
+
+def face_gradient(c, x0, y0, x1, y1, inside=None):
+    """The panel face's dark gradient from FACE_TOP to FACE_BOTTOM over the rows y0..y1, where
+    `inside(x, y)` holds (everywhere when None)."""
+    for y in range(y0, y1):
+        t = (y - y0) / max(1, y1 - y0)
+        col = tuple(round(a + (b - a) * t) for a, b in zip(FACE_TOP, FACE_BOTTOM))
+        for x in range(x0, x1):
+            if inside is None or inside(x + 0.5, y + 0.5):
+                c.put(x, y, col)
+
+
+def mark_tile(c, x, y, size):
+    """The program's mark as the panel shows it: a blue rounded tile with the white handset."""
+    radius = size * 5 / 22
+    c.fill(round_rect(x, y, x + size, y + size, radius), (30, 110, 200), (x - 1, y - 1, x + size + 1, y + size + 1))
+    inset = size * 3 / 22
+    c.fill(handset_shape(x + inset, y + inset, size - 2 * inset, size * 2.4 / 22, size * 4.2 / 22), WHITE,
+           (x, y, x + size, y + size))
+
+
+def installer_wizard(k):
+    """The sidebar of the welcome and finish pages at scale k: the panel's dark face with its rim
+    along the edge that meets the page, the mark and the wordmark at the top, the panel's large
+    quiet handset below them and its row of dots near the bottom."""
+    w, h = round(WIZARD_SIZE[0] * k), round(WIZARD_SIZE[1] * k)
+    c = Canvas(w, h, FACE_BOTTOM)
+    face_gradient(c, 0, 0, w, h)
+    rim = max(2, round(2 * k))
+    c.rect(w - rim, 0, w, h, RIM)
+    tile = round(44 * k)
+    mark_tile(c, (w - rim - tile) // 2, round(36 * k), tile)
+    scale = round(2 * k)
+    text_w = 9 * 7 * scale - 2 * scale
+    wordmark(c, (w - rim - text_w) // 2, round(96 * k), 'TELVARION', scale, (214, 228, 242))
+    c.rect(round(20 * k), round(124 * k), w - rim - round(20 * k), round(124 * k) + max(1, round(k)), (60, 88, 120))
+    size = round(110 * k)
+    hx, hy = (w - rim - size) / 2, round(150 * k)
+    c.fill(handset_shape(hx, hy, size, 14 * k, 28 * k), (44, 64, 90), (hx - 5, hy - 5, hx + size + 5, hy + size + 5),
+           ss=2)
+    step = 16 * k
+    count = int((w - rim - round(40 * k)) // step) + 1
+    left = (w - rim - (count - 1) * step) / 2
+    for i in range(count):
+        c.disc(left + i * step, round(286 * k) + 0.5, 2.5 * k, (60, 96, 136))
+    return c
+
+
+def installer_header(k):
+    """The header picture of the other pages at scale k, on the right of the header: the face
+    with a rounded left edge and its rim towards the page's title, the mark and the wordmark."""
+    w, h = round(HEADER_SIZE[0] * k), round(HEADER_SIZE[1] * k)
+    c = Canvas(w, h, WHITE)
+    radius = round(12 * k)
+    shape = round_rect(0, -radius, w + radius, h, radius)
+    rim = max(2, round(2 * k))
+    c.fill(shape, RIM, (0, 0, w, h), ss=3)
+    inner = round_rect(rim, -radius, w + radius, h, radius - rim)
+    face_gradient(c, 0, 0, w, h, inner)
+    c.fill(inner, FACE_BOTTOM, (rim - 1, h - radius - 2, rim + radius + 1, h), ss=3)
+    face_gradient(c, rim + radius, 0, w, h)
+    tile = round(30 * k)
+    mark_tile(c, round(14 * k), (h - tile) // 2 - round(2 * k), tile)
+    scale = max(1, round(k))
+    wordmark(c, round(52 * k), (h - 7 * scale) // 2 - round(2 * k), 'TELVARION', scale, (214, 228, 242))
+    return c
+
+
+def write_installer_art(out):
+    """installer-wizard-100.bmp .. -200.bmp and installer-header-100.bmp .. -200.bmp."""
+    for percent, k in INSTALLER_SCALES:
+        (out / f'installer-wizard-{percent}.bmp').write_bytes(bmp24(installer_wizard(k)))
+        (out / f'installer-header-{percent}.bmp').write_bytes(bmp24(installer_header(k)))
+
+
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
@@ -514,6 +599,7 @@ def main():
         picture = pictogram(name)
         few = len({(r, g, b) for row in picture.px for r, g, b, _ in row}) <= 16
         (out / f'menu_{name}.bmp').write_bytes(bmp4(picture) if few else bmp24(picture))
+    write_installer_art(out)
 
 
 if __name__ == '__main__':

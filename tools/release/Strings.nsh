@@ -101,3 +101,90 @@ LangString REMOVE_SETTINGS ${LANG_PORTUGUESEBR} "Remover minhas configurações"
 LangString DEMO_NOTICE ${LANG_PORTUGUESEBR} "Esta é uma versão de demonstração: ela traz uma biblioteca de adaptador simulada em vez do Telvarion.dll do fabricante do adaptador."
 LangString STILL_RUNNING ${LANG_PORTUGUESEBR} "O Telvarion ainda está em execução e não pôde ser encerrado. Escolha Sair no menu da bandeja e execute a instalação novamente."
 LangString NEEDS_ADMIN ${LANG_PORTUGUESEBR} "A instalação precisa de direitos de administrador para instalar o Telvarion para todos os usuários."
+
+; The notices page: the software by others inside the program and the installer (NOTICES.txt).
+
+LangString NOTICES_TITLE ${LANG_ENGLISH} "Notices"
+LangString NOTICES_SUBTITLE ${LANG_ENGLISH} "Software by others that ships inside Telvarion."
+LangString NOTICES_TOP ${LANG_ENGLISH} "Telvarion carries code from the projects below. Their notices go with every copy:"
+LangString NOTICES_BOTTOM ${LANG_ENGLISH} "Nothing here needs to be accepted. The notices are also installed as NOTICES.txt in the program folder."
+
+LangString NOTICES_TITLE ${LANG_SIMPCHINESE} "声明"
+LangString NOTICES_SUBTITLE ${LANG_SIMPCHINESE} "Telvarion 中包含的他人软件。"
+LangString NOTICES_TOP ${LANG_SIMPCHINESE} "Telvarion 包含以下项目的代码。每份副本都附带它们的声明："
+LangString NOTICES_BOTTOM ${LANG_SIMPCHINESE} "这里无需接受任何条款。这些声明也会作为 NOTICES.txt 安装到程序文件夹中。"
+
+LangString NOTICES_TITLE ${LANG_TRADCHINESE} "聲明"
+LangString NOTICES_SUBTITLE ${LANG_TRADCHINESE} "Telvarion 中包含的他人軟體。"
+LangString NOTICES_TOP ${LANG_TRADCHINESE} "Telvarion 包含以下專案的程式碼。每份副本都附帶它們的聲明："
+LangString NOTICES_BOTTOM ${LANG_TRADCHINESE} "這裡無需接受任何條款。這些聲明也會以 NOTICES.txt 安裝到程式資料夾中。"
+
+LangString NOTICES_TITLE ${LANG_DANISH} "Meddelelser"
+LangString NOTICES_SUBTITLE ${LANG_DANISH} "Software fra andre, som følger med Telvarion."
+LangString NOTICES_TOP ${LANG_DANISH} "Telvarion indeholder kode fra projekterne nedenfor. Deres meddelelser følger med hver kopi:"
+LangString NOTICES_BOTTOM ${LANG_DANISH} "Der er intet at acceptere her. Meddelelserne installeres også som NOTICES.txt i programmappen."
+
+LangString NOTICES_TITLE ${LANG_SPANISH} "Avisos"
+LangString NOTICES_SUBTITLE ${LANG_SPANISH} "Software de terceros incluido en Telvarion."
+LangString NOTICES_TOP ${LANG_SPANISH} "Telvarion contiene código de los proyectos siguientes. Sus avisos acompañan a cada copia:"
+LangString NOTICES_BOTTOM ${LANG_SPANISH} "No hay nada que aceptar. Los avisos también se instalan como NOTICES.txt en la carpeta del programa."
+
+LangString NOTICES_TITLE ${LANG_FINNISH} "Ilmoitukset"
+LangString NOTICES_SUBTITLE ${LANG_FINNISH} "Muiden ohjelmistoja, jotka sisältyvät Telvarioniin."
+LangString NOTICES_TOP ${LANG_FINNISH} "Telvarion sisältää koodia alla luetelluista projekteista. Niiden ilmoitukset kulkevat jokaisen kopion mukana:"
+LangString NOTICES_BOTTOM ${LANG_FINNISH} "Mitään ei tarvitse hyväksyä. Ilmoitukset asennetaan myös ohjelmakansioon tiedostona NOTICES.txt."
+
+LangString NOTICES_TITLE ${LANG_FRENCH} "Mentions"
+LangString NOTICES_SUBTITLE ${LANG_FRENCH} "Logiciels de tiers fournis avec Telvarion."
+LangString NOTICES_TOP ${LANG_FRENCH} "Telvarion contient du code des projets ci-dessous. Leurs mentions accompagnent chaque copie :"
+LangString NOTICES_BOTTOM ${LANG_FRENCH} "Il n'y a rien à accepter. Les mentions sont aussi installées dans le dossier du programme sous le nom NOTICES.txt."
+
+LangString NOTICES_TITLE ${LANG_HEBREW} "הודעות"
+LangString NOTICES_SUBTITLE ${LANG_HEBREW} "תוכנה של אחרים הכלולה ב-Telvarion."
+LangString NOTICES_TOP ${LANG_HEBREW} "Telvarion כולל קוד מהפרויקטים שלהלן. ההודעות שלהם מצורפות לכל עותק:"
+LangString NOTICES_BOTTOM ${LANG_HEBREW} "אין כאן דבר שיש לאשר. ההודעות מותקנות גם כקובץ NOTICES.txt בתיקיית התוכנית."
+
+LangString NOTICES_TITLE ${LANG_JAPANESE} "通知"
+LangString NOTICES_SUBTITLE ${LANG_JAPANESE} "Telvarion に含まれる他者のソフトウェア。"
+LangString NOTICES_TOP ${LANG_JAPANESE} "Telvarion には以下のプロジェクトのコードが含まれています。各コピーにはそれらの通知が付属します:"
+LangString NOTICES_BOTTOM ${LANG_JAPANESE} "同意が必要なものはありません。通知はプログラム フォルダーにも NOTICES.txt としてインストールされます。"
+
+LangString NOTICES_TITLE ${LANG_KOREAN} "고지 사항"
+LangString NOTICES_SUBTITLE ${LANG_KOREAN} "Telvarion에 포함된 다른 사람의 소프트웨어입니다."
+LangString NOTICES_TOP ${LANG_KOREAN} "Telvarion에는 아래 프로젝트의 코드가 들어 있습니다. 모든 사본에는 해당 고지 사항이 함께 제공됩니다."
+LangString NOTICES_BOTTOM ${LANG_KOREAN} "여기서 동의할 내용은 없습니다. 고지 사항은 프로그램 폴더에 NOTICES.txt로도 설치됩니다."
+
+LangString NOTICES_TITLE ${LANG_DUTCH} "Kennisgevingen"
+LangString NOTICES_SUBTITLE ${LANG_DUTCH} "Software van anderen die met Telvarion wordt meegeleverd."
+LangString NOTICES_TOP ${LANG_DUTCH} "Telvarion bevat code van de onderstaande projecten. Hun kennisgevingen gaan met elke kopie mee:"
+LangString NOTICES_BOTTOM ${LANG_DUTCH} "Hier hoeft niets te worden geaccepteerd. De kennisgevingen worden ook als NOTICES.txt in de programmamap geïnstalleerd."
+
+LangString NOTICES_TITLE ${LANG_RUSSIAN} "Уведомления"
+LangString NOTICES_SUBTITLE ${LANG_RUSSIAN} "Программы других авторов, входящие в состав Telvarion."
+LangString NOTICES_TOP ${LANG_RUSSIAN} "Telvarion содержит код из перечисленных ниже проектов. Их уведомления прилагаются к каждой копии:"
+LangString NOTICES_BOTTOM ${LANG_RUSSIAN} "Здесь ничего не нужно принимать. Уведомления также устанавливаются в папку программы как NOTICES.txt."
+
+LangString NOTICES_TITLE ${LANG_SWEDISH} "Meddelanden"
+LangString NOTICES_SUBTITLE ${LANG_SWEDISH} "Programvara från andra som följer med Telvarion."
+LangString NOTICES_TOP ${LANG_SWEDISH} "Telvarion innehåller kod från projekten nedan. Deras meddelanden följer med varje kopia:"
+LangString NOTICES_BOTTOM ${LANG_SWEDISH} "Det finns inget att godkänna här. Meddelandena installeras också som NOTICES.txt i programmappen."
+
+LangString NOTICES_TITLE ${LANG_VIETNAMESE} "Thông báo"
+LangString NOTICES_SUBTITLE ${LANG_VIETNAMESE} "Phần mềm của bên khác đi kèm Telvarion."
+LangString NOTICES_TOP ${LANG_VIETNAMESE} "Telvarion chứa mã từ các dự án dưới đây. Thông báo của chúng đi kèm mọi bản sao:"
+LangString NOTICES_BOTTOM ${LANG_VIETNAMESE} "Không có gì cần chấp nhận ở đây. Các thông báo cũng được cài đặt thành NOTICES.txt trong thư mục chương trình."
+
+LangString NOTICES_TITLE ${LANG_GERMAN} "Hinweise"
+LangString NOTICES_SUBTITLE ${LANG_GERMAN} "Software anderer, die mit Telvarion ausgeliefert wird."
+LangString NOTICES_TOP ${LANG_GERMAN} "Telvarion enthält Code aus den unten genannten Projekten. Ihre Hinweise gehören zu jeder Kopie:"
+LangString NOTICES_BOTTOM ${LANG_GERMAN} "Hier muss nichts akzeptiert werden. Die Hinweise werden auch als NOTICES.txt im Programmordner installiert."
+
+LangString NOTICES_TITLE ${LANG_ITALIAN} "Avvisi"
+LangString NOTICES_SUBTITLE ${LANG_ITALIAN} "Software di terzi fornito con Telvarion."
+LangString NOTICES_TOP ${LANG_ITALIAN} "Telvarion contiene codice dei progetti elencati di seguito. I loro avvisi accompagnano ogni copia:"
+LangString NOTICES_BOTTOM ${LANG_ITALIAN} "Non c'è nulla da accettare. Gli avvisi vengono installati anche come NOTICES.txt nella cartella del programma."
+
+LangString NOTICES_TITLE ${LANG_PORTUGUESEBR} "Avisos"
+LangString NOTICES_SUBTITLE ${LANG_PORTUGUESEBR} "Software de terceiros incluído no Telvarion."
+LangString NOTICES_TOP ${LANG_PORTUGUESEBR} "O Telvarion contém código dos projetos abaixo. Os avisos deles acompanham cada cópia:"
+LangString NOTICES_BOTTOM ${LANG_PORTUGUESEBR} "Não há nada a aceitar aqui. Os avisos também são instalados como NOTICES.txt na pasta do programa."

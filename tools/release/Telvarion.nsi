@@ -6,6 +6,9 @@
 ;   SOURCE           the sealed installation tree to install
 ;   OUTFILE          the installer to write
 ;   DEMO             defined when the tree carries the simulated device library
+;   ART              the folder with the installer's pictures (tools/art/make_art.py)
+;   SIGN_UNINSTALLER defined for a signed release: tools/release/sign.sh, which signs the
+;                    uninstaller in place before it is packed (its settings in the environment)
 ;
 ; Per machine, into the 32-bit Program Files folder, with administrator rights. A running
 ; instance is ended through the installed program's own "*exit*" mode before files are
@@ -20,12 +23,23 @@ SetCompressor /SOLID lzma
 !include LogicLib.nsh
 !include FileFunc.nsh
 !include Sections.nsh
+!include x64.nsh
+
+!ifdef SIGN_UNINSTALLER
+  ; makensis writes the uninstaller to a file of its own, runs this on it, and packs the result.
+  !uninstfinalize '"${SIGN_UNINSTALLER}" "%1" "Telvarion uninstaller"' = 0
+!endif
 
 !define PRODUCT "Telvarion"
 !define PUBLISHER "Telvarion"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 !define LANGUAGE_KEY "Software\${PRODUCT}\Setup"
+; Windows Error Reporting keeps up to five mini dumps of a crashed Telvarion.exe in each user's
+; own folder. It reads the key in the system's native registry view: on 64-bit Windows that is
+; the 64-bit view, not the one a 32-bit installer writes by default.
+!define DUMPS_PARENT "Software\Microsoft\Windows\Windows Error Reporting\LocalDumps"
+!define DUMPS_KEY "${DUMPS_PARENT}\Telvarion.exe"
 ; How long a running instance gets to end after "*exit*", in milliseconds, and how many
 ; instances (started with W4N) are asked in turn.
 !define EXIT_WAIT 15000
@@ -51,6 +65,14 @@ VIFileVersion "${VERSION_NUMBERS}"
 !define MUI_ICON "${SOURCE}\Resource\SKYPEOK_IDLE.ico"
 !define MUI_UNICON "${SOURCE}\Resource\SKYPEOK_IDLE.ico"
 !define MUI_ABORTWARNING
+; The program's own pictures, drawn in the panel's style at 100 %; GUIInit below swaps in the
+; ones drawn for 150 % and 200 % screens.
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${ART}\installer-wizard-100.bmp"
+!define MUI_HEADERIMAGE
+!define MUI_HEADERIMAGE_RIGHT
+!define MUI_HEADERIMAGE_BITMAP "${ART}\installer-header-100.bmp"
+!define MUI_CUSTOMFUNCTION_GUIINIT PicturesForScreen
+!define MUI_CUSTOMFUNCTION_UNGUIINIT un.PicturesForScreen
 !define MUI_COMPONENTSPAGE_NODESC
 !define MUI_UNCOMPONENTSPAGE_NODESC
 
@@ -65,6 +87,14 @@ VIFileVersion "${VERSION_NUMBERS}"
   !define MUI_WELCOMEPAGE_TEXT "$(MUI_TEXT_WELCOME_INFO_TEXT)$\r$\n$\r$\n$(DEMO_NOTICE)"
 !endif
 !insertmacro MUI_PAGE_WELCOME
+; The notices of the software inside, where an installer shows licence terms; they ask nothing
+; of the user, so the page has a Next button rather than an agreement.
+!define MUI_PAGE_HEADER_TEXT "$(NOTICES_TITLE)"
+!define MUI_PAGE_HEADER_SUBTEXT "$(NOTICES_SUBTITLE)"
+!define MUI_LICENSEPAGE_TEXT_TOP "$(NOTICES_TOP)"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "$(NOTICES_BOTTOM)"
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!insertmacro MUI_PAGE_LICENSE "${SOURCE}\NOTICES.txt"
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -185,6 +215,44 @@ FunctionEnd
 !insertmacro DEFINE_STOP_RUNNING ""
 !insertmacro DEFINE_STOP_RUNNING "un."
 
+; The pictures for the screen's scale: the page controls grow with the system's DPI, and a picture
+; drawn for that size is shown as it was drawn rather than stretched.
+!macro DEFINE_PICTURES_FOR_SCREEN UN
+Function ${UN}PicturesForScreen
+  Push $0
+  Push $1
+  System::Call 'user32::GetDC(p 0) p .r0'
+  System::Call 'gdi32::GetDeviceCaps(p r0, i 88) i .r1'  ; LOGPIXELSX
+  System::Call 'user32::ReleaseDC(p 0, p r0)'
+  ${If} $1 >= 168
+    StrCpy $0 200
+  ${ElseIf} $1 >= 120
+    StrCpy $0 150
+  ${Else}
+    StrCpy $0 100
+  ${EndIf}
+  ${Trace} "pictures for $1 dpi: $0 %"
+  ${If} $0 == 200
+    !if "${UN}" == ""
+      File "/oname=$PLUGINSDIR\modern-wizard.bmp" "${ART}\installer-wizard-200.bmp"
+    !endif
+    File "/oname=$PLUGINSDIR\modern-header.bmp" "${ART}\installer-header-200.bmp"
+  ${ElseIf} $0 == 150
+    !if "${UN}" == ""
+      File "/oname=$PLUGINSDIR\modern-wizard.bmp" "${ART}\installer-wizard-150.bmp"
+    !endif
+    File "/oname=$PLUGINSDIR\modern-header.bmp" "${ART}\installer-header-150.bmp"
+  ${EndIf}
+  ${If} $0 != 100
+    SetBrandingImage /IMGID=1046 /RESIZETOFIT "$PLUGINSDIR\modern-header.bmp"
+  ${EndIf}
+  Pop $1
+  Pop $0
+FunctionEnd
+!macroend
+!insertmacro DEFINE_PICTURES_FOR_SCREEN ""
+!insertmacro DEFINE_PICTURES_FOR_SCREEN "un."
+
 ; The shell of the logged-on user starts the program: a path handed to a new explorer.exe is
 ; passed on to the running desktop shell, which opens it with the user's own rights.
 Function LaunchAsUser
@@ -216,6 +284,7 @@ Section "${PRODUCT}" SecProgram
   SetOverwrite on
   File "${SOURCE}\Telvarion.exe"
   File "${SOURCE}\Telvarion.dll"
+  File "${SOURCE}\NOTICES.txt"
   SetOutPath "$INSTDIR\Resource"
   File "${SOURCE}\Resource\*.*"
   ; Language files that a former version shipped and this one does not are dropped.
@@ -244,6 +313,26 @@ Section "${PRODUCT}" SecProgram
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" "$0"
+
+  ${If} ${RunningX64}
+    SetRegView 64
+  ${EndIf}
+  ; LocalDumps itself, without values, turns local dumps on for every program: the uninstaller
+  ; removes it only when setup made it (a flag that an upgrade keeps) and nothing else is in it.
+  ClearErrors
+  EnumRegKey $0 HKLM "${DUMPS_PARENT}" 0
+  ${If} ${Errors}
+    StrCpy $1 1
+  ${Else}
+    StrCpy $1 0
+  ${EndIf}
+  WriteRegExpandStr HKLM "${DUMPS_KEY}" "DumpFolder" "%LOCALAPPDATA%\${PRODUCT}\CrashDumps"
+  WriteRegDWORD HKLM "${DUMPS_KEY}" "DumpType" 1  ; a mini dump
+  WriteRegDWORD HKLM "${DUMPS_KEY}" "DumpCount" 5
+  SetRegView default
+  ${If} $1 == 1
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "LocalDumpsCreated" 1
+  ${EndIf}
 SectionEnd
 
 Section "$(START_WITH_WINDOWS)" SecAutostart
@@ -300,6 +389,7 @@ Section "un.${PRODUCT}" UnSecProgram
   ; A file still in use (a Telvarion of another user's session) goes at the next restart.
   Delete /REBOOTOK "$INSTDIR\Telvarion.exe"
   Delete /REBOOTOK "$INSTDIR\Telvarion.dll"
+  Delete "$INSTDIR\NOTICES.txt"
   RMDir /r /REBOOTOK "$INSTDIR\Resource"
   RMDir /r /REBOOTOK "$INSTDIR\Language"
   Delete "$INSTDIR\Uninstall.exe"
@@ -307,6 +397,22 @@ Section "un.${PRODUCT}" UnSecProgram
 
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   DeleteRegValue HKLM "${RUN_KEY}" "${PRODUCT}"
+  ReadRegDWORD $1 HKLM "${UNINSTALL_KEY}" "LocalDumpsCreated"
+  ${If} ${RunningX64}
+    SetRegView 64
+  ${EndIf}
+  DeleteRegKey HKLM "${DUMPS_KEY}"
+  ${If} $1 == 1
+    ClearErrors
+    EnumRegKey $0 HKLM "${DUMPS_PARENT}" 0
+    EnumRegValue $2 HKLM "${DUMPS_PARENT}" 0
+    ${If} $0 == ""
+    ${AndIf} $2 == ""
+    ${AndIfNot} ${Errors}
+      DeleteRegKey HKLM "${DUMPS_PARENT}"
+    ${EndIf}
+  ${EndIf}
+  SetRegView default
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   DeleteRegKey HKLM "${LANGUAGE_KEY}"
   DeleteRegKey /ifempty HKLM "Software\${PRODUCT}"
