@@ -183,6 +183,9 @@ TEST_CASE("accessibility: a language file without the sliders' names leaves them
     CHECK(AccessibleName(Control(f, IDC_SLIDER_MIC)) == L"Microphone volume");
 }
 
+// These need the session's foreground for themselves (tests/CMakeLists.txt runs them alone).
+TEST_SUITE_BEGIN("foreground");
+
 TEST_CASE(
     "accessibility: however the panel is shown, it is the active window and the speaker slider has the keyboard") {
     struct Case {
@@ -287,3 +290,5 @@ TEST_CASE("accessibility: a keyboard-only session opens the tray menu, shows the
         },
         5000));
 }
+
+TEST_SUITE_END();

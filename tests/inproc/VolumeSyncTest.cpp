@@ -289,7 +289,8 @@ TEST_CASE("volumes: a key on a slider sends that one volume and saves it, once p
     }
 }
 
-TEST_CASE("volumes: a key held down sends once, when it is let go, and the poll meanwhile leaves the slider be") {
+TEST_CASE("volumes: a key held down sends once, when it is let go, and the poll meanwhile leaves the slider be" *
+          doctest::test_suite("foreground")) {
     PanelFixture f;
     REQUIRE(StartWithAdapter(f, L"40 40"));
     const HWND slider = Slider(f, IDC_SLIDER_SPEAKER);
@@ -311,7 +312,8 @@ TEST_CASE("volumes: a key held down sends once, when it is let go, and the poll 
     CHECK(SavedText(L"iSpkVolume") == L"43");
 }
 
-TEST_CASE("volumes: a key whose release goes elsewhere, the keyboard having moved on, is sent at the next poll") {
+TEST_CASE("volumes: a key whose release goes elsewhere, the keyboard having moved on, is sent at the next poll" *
+          doctest::test_suite("foreground")) {
     PanelFixture f;
     REQUIRE(StartWithAdapter(f, L"40 40"));
     const HWND slider = Slider(f, IDC_SLIDER_SPEAKER);

@@ -18,7 +18,8 @@ size_t CountLines(const Debuggee& child, const std::string& text) {
 }
 }  // namespace
 
-TEST_CASE("keyboard: Show panel gives the speaker slider the keyboard, and a key there sets the volume once") {
+TEST_CASE("keyboard: Show panel gives the speaker slider the keyboard, and a key there sets the volume once" *
+          doctest::test_suite("foreground")) {
     Deployment tree;
     REQUIRE(tree.Ok());
     auto child = tree.Start(L"", {{L"TELVARION_SIM_SCRIPT", L"arrive; volumes 40 40"}});

@@ -4,6 +4,7 @@
 #include "ids.h"
 #include "tests/support/Debuggee.h"
 #include "tests/support/ProgramWindows.h"
+#include "tools/demo/ScreenArea.h"
 
 #include <windows.h>
 
@@ -16,40 +17,12 @@ namespace {
 std::wstring g_shots;
 int g_shotNumber = 0;
 
-// Saves the whole screen, or the part of it that `area` gives, as a 24-bit BMP.
+// Saves the whole screen, or the part of it that `area` gives, as the next numbered picture.
 void Screenshot(const wchar_t* name, const RECT* area = nullptr) {
-    RECT part = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (area) IntersectRect(&part, &part, area);
-    const int w = part.right - part.left, h = part.bottom - part.top;
-    if (w <= 0 || h <= 0) return;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, part.left, part.top, SRCCOPY);
-    SelectObject(memory, old);
-
-    BITMAPINFOHEADER info = {sizeof info, w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    const DWORD row = (w * 3 + 3) & ~3u;
-    std::vector<unsigned char> pixels(static_cast<size_t>(row) * h);
-    GetDIBits(memory, bitmap, 0, h, pixels.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-
     wchar_t path[MAX_PATH];
     _snwprintf(path, MAX_PATH - 1, L"%s\\%02d-%s.bmp", g_shots.c_str(), ++g_shotNumber, name);
     path[MAX_PATH - 1] = 0;
-    BITMAPFILEHEADER file = {0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof info + pixels.size()), 0, 0,
-                             sizeof(BITMAPFILEHEADER) + sizeof info};
-    HANDLE out = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (out == INVALID_HANDLE_VALUE) return;
-    DWORD written;
-    WriteFile(out, &file, sizeof file, &written, nullptr);
-    WriteFile(out, &info, sizeof info, &written, nullptr);
-    WriteFile(out, pixels.data(), static_cast<DWORD>(pixels.size()), &written, nullptr);
-    CloseHandle(out);
-    wprintf(L"screenshot %ls\n", path);
+    if (SaveScreenArea(area, path)) wprintf(L"screenshot %ls\n", path);
 }
 
 HWND WaitForWindow(DWORD pid, const wchar_t* cls, bool visible, HWND except = nullptr) {

@@ -5,44 +5,20 @@
 // high-contrast scheme for the picture and given back after it, and the theme query answers
 // "on" through the platform seam, as the in-process tests do.
 #include "tests/inproc/PanelFixture.h"
+#include "tools/demo/ScreenArea.h"
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace {
 
-// Saves the screen under the window as a 24-bit BMP.
+// Saves the screen under the window.
 bool SaveWindow(HWND hwnd, const std::wstring& path) {
     RECT r = {};
     GetWindowRect(hwnd, &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    SelectObject(memory, old);
-    BITMAPINFOHEADER info = {sizeof info, w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    const DWORD row = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
-    std::vector<unsigned char> pixels(static_cast<size_t>(row) * static_cast<size_t>(h));
-    GetDIBits(memory, bitmap, 0, static_cast<UINT>(h), pixels.data(), reinterpret_cast<BITMAPINFO*>(&info),
-              DIB_RGB_COLORS);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-
-    BITMAPFILEHEADER file = {0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof info + pixels.size()), 0, 0,
-                             sizeof(BITMAPFILEHEADER) + sizeof info};
-    HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (out == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool ok = WriteFile(out, &file, sizeof file, &written, nullptr) &&
-                    WriteFile(out, &info, sizeof info, &written, nullptr) &&
-                    WriteFile(out, pixels.data(), static_cast<DWORD>(pixels.size()), &written, nullptr);
-    CloseHandle(out);
+    if (!SaveScreenArea(&r, path.c_str())) return false;
     std::wprintf(L"screenshot %ls\n", path.c_str());
-    return ok;
+    return true;
 }
 
 // A high-contrast scheme: white text on black, as the system's own black high-contrast theme.
