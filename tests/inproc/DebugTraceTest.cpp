@@ -4,7 +4,9 @@
 #include "tests/inproc/SeamRecorder.h"
 #include "tests/support/SysLog.h"
 
+#include <cwchar>
 #include <string>
+#include <thread>
 
 TEST_CASE("trace: the line carries tag, process and thread ids and the milliseconds") {
     struct Case {
@@ -22,6 +24,51 @@ TEST_CASE("trace: the line carries tag, process and thread ids and the milliseco
         wchar_t line[128];
         REQUIRE(FormatTraceLine(line, 128, c.process, c.thread, c.ms, c.message));
         CHECK(std::wstring(line) == c.line);
+    }
+}
+
+namespace {
+// The process and thread ids at the head of a trace line "[QVK+<process>:<thread>] ...".
+bool ReadLineIds(const std::wstring& line, DWORD& process, DWORD& thread) {
+    if (line.rfind(L"[QVK+", 0) != 0) return false;
+    wchar_t* end = nullptr;
+    process = wcstoul(line.c_str() + 5, &end, 16);
+    if (*end != L':') return false;
+    thread = wcstoul(end + 1, &end, 16);
+    return *end == L']';
+}
+}  // namespace
+
+TEST_CASE("trace: a real line carries the ids of the process and the thread that wrote it") {
+    const DWORD one = 1;
+    SysLogSwitch value(one);
+    SeamRecorder seam;
+    CDebugTrace trace;
+    // From this thread and from another one, so that each id is checked against two values.
+    DWORD otherThread = 0;
+    TraceLog(L"from the test's thread");
+    std::thread writer([&] {
+        otherThread = GetCurrentThreadId();
+        TraceLog(L"from another thread");
+    });
+    writer.join();
+    REQUIRE(otherThread != GetCurrentThreadId());
+    REQUIRE(GetCurrentProcessId() != GetCurrentThreadId());
+    struct Case {
+        const wchar_t* message;
+        DWORD thread;
+    };
+    const Case cases[] = {{L"from the test's thread", GetCurrentThreadId()}, {L"from another thread", otherThread}};
+    for (const Case& c : cases) {
+        CAPTURE(std::string(c.message, c.message + wcslen(c.message)));
+        const std::wstring* line = nullptr;
+        for (const std::wstring& written : seam.debug)
+            if (written.find(c.message) != std::wstring::npos) line = &written;
+        REQUIRE_MESSAGE(line, "the trace line was expected");
+        DWORD process = 0, thread = 0;
+        REQUIRE_MESSAGE(ReadLineIds(*line, process, thread), "a line head [QVK+<process>:<thread>] was expected");
+        CHECK_MESSAGE(process == GetCurrentProcessId(), "the writing process's id was expected first");
+        CHECK_MESSAGE(thread == c.thread, "the writing thread's id was expected second");
     }
 }
 
@@ -49,7 +96,7 @@ TEST_CASE("trace: the switch is on only for a nonzero four-byte value") {
         {"binary, four bytes", REG_BINARY, &one, 4, true},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        INFO(std::string(c.name));
         SysLogSwitch value(c.type, c.data, c.size);
         SeamRecorder seam;
         {
