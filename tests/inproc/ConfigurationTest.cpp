@@ -248,6 +248,33 @@ TEST_CASE("configuration: paths too long for their buffers are never cut and nev
     CHECK(std::wstring(szAppSection) == L"Telvarion");  // the installation copy still reads
 }
 
+TEST_CASE("configuration: the per-user copy is made up to the last APPDATA length that fits, and not beyond") {
+    // "<APPDATA>\\Telvarion\\Custom.ini" goes into kTextUnits units.
+    const size_t tail = wcslen(L"\\Telvarion\\Custom.ini");
+    for (size_t extra : {size_t{0}, size_t{1}}) {
+        CAPTURE(extra);
+        ProgramTree tree;
+        tree.WriteInstallIni(SampleInstallIni());
+        const size_t appDataUnits = kTextUnits - 1 - tail + extra;
+        REQUIRE(tree.AppData().size() + 2 < appDataUnits);
+        const std::wstring appData =
+            tree.AppData() + L"\\" + std::wstring(appDataUnits - tree.AppData().size() - 1, L'a');
+        REQUIRE(CreateDirectoryW(appData.c_str(), nullptr));
+        tree.SetAppData(appData);
+        PrepareConfiguration();
+        const std::wstring expected = appData + L"\\Telvarion\\Custom.ini";
+        if (extra == 0) {
+            CHECK_MESSAGE(std::wstring(szUserIniPath) == expected, "the whole per-user path was expected");
+            CHECK_MESSAGE(FileExists(expected), "the per-user copy was expected to be made");
+        } else {
+            CHECK_MESSAGE(std::wstring(szUserIniPath).empty(),
+                          "a per-user path one unit too long was expected to be refused");
+            CHECK_MESSAGE(!FileExists(appData + L"\\Telvarion"), "nothing was expected to be made under APPDATA");
+        }
+        RemoveTree(appData);
+    }
+}
+
 TEST_CASE("configuration: without APPDATA the shell's application-data folder is used") {
     ProgramTree tree;
     tree.WriteInstallIni(SampleInstallIni());
