@@ -78,6 +78,22 @@ TEST_CASE("trace: a line that does not fit its buffer is refused and cut within 
     CHECK_MESSAGE(wcslen(line) == 9, "the cut line ends within the ten units");
 }
 
+TEST_CASE("trace: a line fits up to one unit less than its buffer, and is cut from there") {
+    // "[QVK+0001:0002]    3.000 " and the message and "\n": 27 units around the message.
+    const size_t units = 64;
+    const size_t around = wcslen(L"[QVK+0001:0002]    3.000 \n");
+    for (size_t extra : {size_t{0}, size_t{1}}) {
+        CAPTURE(extra);
+        const std::wstring message(units - 1 - around + extra, L'm');
+        wchar_t line[units + 8];
+        wmemset(line, L'?', units + 8);
+        const bool fits = FormatTraceLine(line, units, 1, 2, 3.0, message.c_str());
+        CHECK_MESSAGE(fits == (extra == 0), "a line of exactly units - 1 characters was expected to fit, one more not");
+        CHECK_MESSAGE(wcsnlen(line, units) == units - 1, "the line was expected to fill the buffer, terminated");
+        CHECK_MESSAGE(line[units] == L'?', "nothing was expected to be written past the buffer");
+    }
+}
+
 TEST_CASE("trace: the switch is on only for a nonzero four-byte value") {
     const DWORD one = 1, zero = 0;
     const unsigned char eight[8] = {1, 0, 0, 0, 0, 0, 0, 0};
