@@ -28,6 +28,15 @@ TEST_CASE("ParseHex32 reads text as the Windows runtime's wcstoul with base 16")
         {u"FFFFFFFF", 0xFFFFFFFF},
         {u"000000000000000abc", 0xABC},  // leading zeros are no overflow
         {u"100000000", 0xFFFFFFFF},
+        // The top of the range: every value below the clamp reads as itself, digit by digit.
+        {u"fffffff0", 0xFFFFFFF0},
+        {u"fffffffe", 0xFFFFFFFE},
+        {u"ffffffff", 0xFFFFFFFF},
+        {u"0xfffffffe", 0xFFFFFFFE},
+        {u"0000fffffffe", 0xFFFFFFFE},
+        {u"-fffffffe", 2},
+        {u"0x100000000", 0xFFFFFFFF},
+        {u"10000000f", 0xFFFFFFFF},
         {u"ffffffffffff", 0xFFFFFFFF},
         {u"-100000000", 1},  // the runtime clamps the magnitude first, then negates it
         {u"12g4", 0x12},

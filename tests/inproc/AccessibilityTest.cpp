@@ -135,7 +135,7 @@ TEST_CASE("accessibility: each slider has its own name in the current language, 
         {"English again", 1, L"Speaker volume", L"Microphone volume"},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.language);
+        INFO(std::string(c.language));
         f.Command(c.command);
         PumpFor(0);
         const std::wstring speaker = AccessibleName(Control(f, IDC_SLIDER_SPEAKER));
@@ -204,7 +204,7 @@ TEST_CASE(
          }},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.way);
+        INFO(std::string(c.way));
         PanelFixture f;
         REQUIRE(StartHiddenWithAdapter(f));
         c.show(f);

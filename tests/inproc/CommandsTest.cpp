@@ -199,7 +199,7 @@ TEST_CASE("commands: Exit and the session's end stop the library first, then rem
         {"session end", WM_ENDSESSION, TRUE, static_cast<LPARAM>(ENDSESSION_LOGOFF)},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        INFO(std::string(c.name));
         PanelFixture f;
         REQUIRE(f.StartHidden());
         const HWND panel = f.Hwnd();

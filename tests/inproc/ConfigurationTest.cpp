@@ -4,6 +4,7 @@
 #include "config/ProgramPath.h"
 #include "tests/inproc/ProgramTree.h"
 
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -70,7 +71,7 @@ TEST_CASE("configuration: a refreshed per-user copy keeps the saved volumes and 
         {"language in another application section", "Acme", "", "LanguageID=5\r\n", L"80", L"60", L"5"},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        INFO(std::string(c.name));
         ProgramTree tree;
         const std::string section = c.section;
         tree.WriteInstallIni("[SoftInfo]\r\nSoftware=Telvarion\r\nVersion=3.0.2\r\n[Company]\r\nCompany=" + section +
@@ -179,6 +180,50 @@ TEST_CASE("configuration: the program directory is a full path") {
                   "the program directory holds a backslash");
 }
 
+TEST_CASE(
+    "configuration: a program path is kept up to the last length that fits and refused from the first that does not") {
+    // Each path goes into kTextUnits units: at most kTextUnits - 1 characters and the terminator.
+    const std::wstring dir = GetModuleDir().text;
+    const size_t longest = kTextUnits - 1;
+    REQUIRE(dir.size() + 40 < longest);
+    struct Case {
+        const char* name;
+        size_t fixedUnits;  // what the builder adds around the name: the program folder, separators
+        bool folder;        // through ProgramFile with a folder, without one, or through ProgramPath
+        bool file;
+    };
+    const Case cases[] = {
+        {"ProgramFile with a folder", dir.size() + 1 + wcslen(L"Resource") + 1, true, true},
+        {"ProgramFile without a folder", dir.size() + 1, false, true},
+        {"ProgramPath", dir.size(), false, false},
+    };
+    for (const Case& c : cases) {
+        INFO(std::string(c.name));
+        for (size_t extra : {size_t{0}, size_t{1}}) {
+            CAPTURE(extra);
+            const size_t nameUnits = longest - c.fixedUnits + extra;
+            std::wstring name(nameUnits, L'n');
+            if (!c.file) name[0] = L'\\';  // a tail brings its own separator
+            std::wstring expected = dir + L"\\";
+            if (c.folder) expected += L"Resource\\";
+            expected = c.file ? expected + name : dir + name;
+            wchar_t path[kTextUnits];
+            wmemset(path, L'?', kTextUnits);
+            const bool built = c.file ? ProgramFile(path, c.folder ? L"Resource" : nullptr, name.c_str())
+                                      : ProgramPath(path, name.c_str());
+            if (extra == 0) {
+                CHECK_MESSAGE(expected.size() == longest, "the case was expected at the last length that fits");
+                CHECK_MESSAGE(built, "a path of exactly kTextUnits - 1 characters was expected to be built");
+                CHECK_MESSAGE(std::wstring(path) == expected, "the whole path was expected, uncut");
+            } else {
+                CHECK_MESSAGE(!built, "a path one character too long was expected to be refused");
+                CHECK_MESSAGE(path[0] == L'\0', "a refused path was expected to be left empty, not cut");
+            }
+            CHECK_MESSAGE(wcsnlen(path, kTextUnits) < kTextUnits, "the buffer was expected to be terminated");
+        }
+    }
+}
+
 TEST_CASE("configuration: ReadIniIfExists reads only from a file that opens") {
     ProgramTree tree;
     tree.WriteUserIni("[Device]\r\nbHideTelvarionDlg=1\r\n");
@@ -201,6 +246,33 @@ TEST_CASE("configuration: paths too long for their buffers are never cut and nev
     CHECK_FALSE(WriteIniString(szUserIniPath, L"Device", L"iSpkVolume", L"5"));
     CHECK(ReadIniInt(szUserIniPath, L"Device", L"iSpkVolume", 100) == 100u);
     CHECK(std::wstring(szAppSection) == L"Telvarion");  // the installation copy still reads
+}
+
+TEST_CASE("configuration: the per-user copy is made up to the last APPDATA length that fits, and not beyond") {
+    // "<APPDATA>\\Telvarion\\Custom.ini" goes into kTextUnits units.
+    const size_t tail = wcslen(L"\\Telvarion\\Custom.ini");
+    for (size_t extra : {size_t{0}, size_t{1}}) {
+        CAPTURE(extra);
+        ProgramTree tree;
+        tree.WriteInstallIni(SampleInstallIni());
+        const size_t appDataUnits = kTextUnits - 1 - tail + extra;
+        REQUIRE(tree.AppData().size() + 2 < appDataUnits);
+        const std::wstring appData =
+            tree.AppData() + L"\\" + std::wstring(appDataUnits - tree.AppData().size() - 1, L'a');
+        REQUIRE(CreateDirectoryW(appData.c_str(), nullptr));
+        tree.SetAppData(appData);
+        PrepareConfiguration();
+        const std::wstring expected = appData + L"\\Telvarion\\Custom.ini";
+        if (extra == 0) {
+            CHECK_MESSAGE(std::wstring(szUserIniPath) == expected, "the whole per-user path was expected");
+            CHECK_MESSAGE(FileExists(expected), "the per-user copy was expected to be made");
+        } else {
+            CHECK_MESSAGE(std::wstring(szUserIniPath).empty(),
+                          "a per-user path one unit too long was expected to be refused");
+            CHECK_MESSAGE(!FileExists(appData + L"\\Telvarion"), "nothing was expected to be made under APPDATA");
+        }
+        RemoveTree(appData);
+    }
 }
 
 TEST_CASE("configuration: without APPDATA the shell's application-data folder is used") {

@@ -4,7 +4,9 @@
 #include "tests/inproc/SeamRecorder.h"
 #include "tests/support/SysLog.h"
 
+#include <cwchar>
 #include <string>
+#include <thread>
 
 TEST_CASE("trace: the line carries tag, process and thread ids and the milliseconds") {
     struct Case {
@@ -25,10 +27,71 @@ TEST_CASE("trace: the line carries tag, process and thread ids and the milliseco
     }
 }
 
+namespace {
+// The process and thread ids at the head of a trace line "[QVK+<process>:<thread>] ...".
+bool ReadLineIds(const std::wstring& line, DWORD& process, DWORD& thread) {
+    if (line.rfind(L"[QVK+", 0) != 0) return false;
+    wchar_t* end = nullptr;
+    process = wcstoul(line.c_str() + 5, &end, 16);
+    if (*end != L':') return false;
+    thread = wcstoul(end + 1, &end, 16);
+    return *end == L']';
+}
+}  // namespace
+
+TEST_CASE("trace: a real line carries the ids of the process and the thread that wrote it") {
+    const DWORD one = 1;
+    SysLogSwitch value(one);
+    SeamRecorder seam;
+    CDebugTrace trace;
+    // From this thread and from another one, so that each id is checked against two values.
+    DWORD otherThread = 0;
+    TraceLog(L"from the test's thread");
+    std::thread writer([&] {
+        otherThread = GetCurrentThreadId();
+        TraceLog(L"from another thread");
+    });
+    writer.join();
+    REQUIRE(otherThread != GetCurrentThreadId());
+    REQUIRE(GetCurrentProcessId() != GetCurrentThreadId());
+    struct Case {
+        const wchar_t* message;
+        DWORD thread;
+    };
+    const Case cases[] = {{L"from the test's thread", GetCurrentThreadId()}, {L"from another thread", otherThread}};
+    for (const Case& c : cases) {
+        CAPTURE(std::string(c.message, c.message + wcslen(c.message)));
+        const std::wstring* line = nullptr;
+        for (const std::wstring& written : seam.debug)
+            if (written.find(c.message) != std::wstring::npos) line = &written;
+        REQUIRE_MESSAGE(line, "the trace line was expected");
+        DWORD process = 0, thread = 0;
+        REQUIRE_MESSAGE(ReadLineIds(*line, process, thread), "a line head [QVK+<process>:<thread>] was expected");
+        CHECK_MESSAGE(process == GetCurrentProcessId(), "the writing process's id was expected first");
+        CHECK_MESSAGE(thread == c.thread, "the writing thread's id was expected second");
+    }
+}
+
 TEST_CASE("trace: a line that does not fit its buffer is refused and cut within it") {
     wchar_t line[128];
     CHECK_FALSE(FormatTraceLine(line, 10, 1, 2, 3.0, L"too long for ten units"));
     CHECK_MESSAGE(wcslen(line) == 9, "the cut line ends within the ten units");
+}
+
+TEST_CASE("trace: a line fits up to one unit less than its buffer, and is cut from there") {
+    // "[QVK+0001:0002]    3.000 " and the message and "\n": 27 units around the message.
+    const size_t units = 64;
+    const size_t around = wcslen(L"[QVK+0001:0002]    3.000 \n");
+    for (size_t extra : {size_t{0}, size_t{1}}) {
+        CAPTURE(extra);
+        const std::wstring message(units - 1 - around + extra, L'm');
+        wchar_t line[units + 8];
+        wmemset(line, L'?', units + 8);
+        const bool fits = FormatTraceLine(line, units, 1, 2, 3.0, message.c_str());
+        CHECK_MESSAGE(fits == (extra == 0), "a line of exactly units - 1 characters was expected to fit, one more not");
+        CHECK_MESSAGE(wcsnlen(line, units) == units - 1, "the line was expected to fill the buffer, terminated");
+        CHECK_MESSAGE(line[units] == L'?', "nothing was expected to be written past the buffer");
+    }
 }
 
 TEST_CASE("trace: the switch is on only for a nonzero four-byte value") {
@@ -49,7 +112,7 @@ TEST_CASE("trace: the switch is on only for a nonzero four-byte value") {
         {"binary, four bytes", REG_BINARY, &one, 4, true},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        INFO(std::string(c.name));
         SysLogSwitch value(c.type, c.data, c.size);
         SeamRecorder seam;
         {

@@ -611,7 +611,7 @@ TEST_CASE("language: a path that does not fit 259 characters is not loaded and n
         {"empty", L"", L""},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        INFO(std::string(c.name));
         CLanguageManager languages;
         REQUIRE(languages.LoadLanguageFile(a.c_str()));
         CHECK_FALSE(languages.LoadLanguageFile(c.path.c_str()));

@@ -264,7 +264,7 @@ TEST_CASE("panel look: with a high-contrast theme the sliders stand on the theme
         {"switched off again", false, RGB(163, 233, 34), RGB(230, 248, 34)},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.theme);
+        INFO(std::string(c.theme));
         f.seam.highContrast = c.highContrast;
         // What the system tells every top-level window when the theme changes.
         SendMessageW(hwnd, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);

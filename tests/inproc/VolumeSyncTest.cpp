@@ -374,7 +374,7 @@ TEST_CASE("volumes: each mouse gesture on a slider sends once") {
     for (int id : {IDC_SLIDER_SPEAKER, IDC_SLIDER_MIC}) {
         for (const Case& c : cases) {
             CAPTURE(id);
-            CAPTURE(c.gesture);
+            INFO(std::string(c.gesture));
             PanelFixture f;
             REQUIRE(StartWithAdapter(f, L"50 50"));
             const HWND slider = Slider(f, id);

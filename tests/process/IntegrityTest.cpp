@@ -109,7 +109,7 @@ TEST_CASE("integrity: a changed picture or product text ends the start before th
          " SerialNO = ["},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        INFO(std::string(c.name));
         Deployment tree;
         REQUIRE(tree.Ok());
         REQUIRE(c.change(tree));

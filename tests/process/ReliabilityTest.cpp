@@ -181,7 +181,7 @@ TEST_CASE("reliability: *exit* ends an instance whatever it has open") {
         {"message box", true, 0, 0, 0, L"#32770"},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        INFO(std::string(c.name));
         Deployment tree;
         REQUIRE(tree.Ok());
         std::map<std::wstring, std::wstring> environment;
@@ -242,25 +242,35 @@ TEST_CASE("reliability: *exit* with no instance running sends nothing to a forei
 }
 
 TEST_CASE("reliability: the clean-up mode deletes nothing for a folder name that leads elsewhere") {
-    // The installation folder name joins "...\VirtualStore\<entry>\<name>\Resource\Custom.ini".
-    const std::vector<std::wstring> names = {
-        L"..\\..\\Victim", L"../../Victim",        L"Telvarion\\..\\..\\..\\Victim", L"..",
-        L"C:\\Victim",     std::wstring(300, L'x')};
-    for (const std::wstring& folder : names) {
-        const wchar_t* name = folder.c_str();
-        CAPTURE(std::string(folder.begin(), folder.begin() + static_cast<long>(std::min<size_t>(folder.size(), 40))));
+    // The installation folder name joins "...\VirtualStore\<entry>\<name>\Resource\Custom.ini";
+    // each row plants the file that the joined path would name.
+    struct Case {
+        std::wstring name;
+        const wchar_t* target;  // below LOCALAPPDATA
+    };
+    const Case cases[] = {
+        {L"..\\..\\Victim", L"Victim"},
+        {L"../../Victim", L"Victim"},
+        {L"Telvarion\\..\\..\\..\\Victim", L"Victim"},
+        {L"..", L"VirtualStore"},
+        {L".", L"VirtualStore\\Program Files"},
+        {L"C:\\Victim", L"Victim"},
+        {std::wstring(300, L'x'), L"Victim"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::string(c.name.begin(), c.name.begin() + static_cast<long>(std::min<size_t>(c.name.size(), 40))));
         Deployment tree;
         REQUIRE(tree.Ok());
-        REQUIRE(WritePrivateProfileStringW(L"Telvarion", L"Software", name, tree.InstallIni().c_str()));
+        REQUIRE(WritePrivateProfileStringW(L"Telvarion", L"Software", c.name.c_str(), tree.InstallIni().c_str()));
 
         const std::wstring store = tree.LocalAppData() + L"\\VirtualStore";
-        const std::wstring victim = tree.LocalAppData() + L"\\Victim\\Resource";
-        for (const std::wstring& dir : {store, store + L"\\Program Files", tree.LocalAppData() + L"\\Victim", victim})
+        const std::wstring target = tree.LocalAppData() + L"\\" + c.target;
+        for (const std::wstring& dir : {store, store + L"\\Program Files", target, target + L"\\Resource"})
             CreateDirectoryW(dir.c_str(), nullptr);
-        REQUIRE(WriteTextFile(victim + L"\\Custom.ini", "[x]\r\n"));
+        REQUIRE(WriteTextFile(target + L"\\Resource\\Custom.ini", "[x]\r\n"));
 
         CHECK(RunExitMode(tree));
-        CHECK_MESSAGE(FileExists(victim + L"\\Custom.ini"), "a file outside the VirtualStore tree was deleted");
+        CHECK_MESSAGE(FileExists(target + L"\\Resource\\Custom.ini"), "a file outside the name's own copy was deleted");
     }
 }
 

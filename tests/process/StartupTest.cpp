@@ -5,7 +5,9 @@
 #include "tests/support/Text.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 const DWORD kStart = 20000;
@@ -154,6 +156,31 @@ TEST_CASE("start-up: trace lines appear only while SysLog is on") {
         }
         r.child->Kill();
     }
+}
+
+TEST_CASE("start-up: each trace line carries the ids of the program's process and of the thread that wrote it") {
+    Deployment tree;
+    REQUIRE(tree.Ok());
+    SysLogSwitch syslog(1);
+    Running r = StartFirst(tree);
+    REQUIRE(r.panel);
+    REQUIRE(r.child->WaitForLine("Last build at ", kStart) >= 0);
+    const std::vector<std::string> lines = r.child->Lines();
+    size_t traced = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind("[QVK+", 0) != 0) continue;
+        CAPTURE(lines[i]);
+        ++traced;
+        char* end = nullptr;
+        const unsigned long process = strtoul(lines[i].c_str() + 5, &end, 16);
+        REQUIRE_MESSAGE(*end == ':', "a line head [QVK+<process>:<thread>] was expected");
+        const unsigned long thread = strtoul(end + 1, &end, 16);
+        REQUIRE_MESSAGE(*end == ']', "a line head [QVK+<process>:<thread>] was expected");
+        CHECK_MESSAGE(process == r.child->ProcessId(), "the program's process id was expected first");
+        CHECK_MESSAGE(thread == r.child->ThreadOfLine(i), "the writing thread's id was expected second");
+    }
+    CHECK_MESSAGE(traced > 0, "trace lines were expected while SysLog is on");
+    r.child->Kill();
 }
 
 TEST_CASE("start-up: a clean-up path too long for its buffer is skipped, never cut") {

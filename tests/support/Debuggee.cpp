@@ -106,6 +106,7 @@ void Debuggee::Loop(std::wstring program, std::wstring commandLine, std::wstring
                 text.pop_back();
             std::lock_guard<std::mutex> lock(m_mutex);
             m_lines.push_back(text);
+            m_lineThreads.push_back(event.dwThreadId);
             m_changed.notify_all();
             break;
         }
@@ -174,6 +175,11 @@ void Debuggee::Kill() {
 std::vector<std::string> Debuggee::Lines() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_lines;
+}
+
+DWORD Debuggee::ThreadOfLine(size_t index) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return index < m_lineThreads.size() ? m_lineThreads[index] : 0;
 }
 
 bool Debuggee::Exited() const {

@@ -31,6 +31,8 @@ public:
     void Kill();
 
     std::vector<std::string> Lines() const;
+    // The id of the thread that wrote line `index` (0 when there is no such line).
+    DWORD ThreadOfLine(size_t index) const;
     bool HasLine(const std::string& text) const { return IndexOf(text) >= 0; }
     int IndexOf(const std::string& text, size_t from = 0) const;
     bool Exited() const;
@@ -47,6 +49,7 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     std::vector<std::string> m_lines;
+    std::vector<DWORD> m_lineThreads;  // the writing thread of each line
     bool m_started = false, m_startFailed = false, m_exited = false;
     DWORD m_exitCode = 0, m_processId = 0;
     HANDLE m_process = nullptr;

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 #include <cwchar>
+#include <cstdlib>
 
 TempDir::TempDir(const wchar_t* tag) {
     wchar_t base[MAX_PATH] = L"";
@@ -18,6 +19,47 @@ TempDir::TempDir(const wchar_t* tag) {
 }
 
 TempDir::~TempDir() { RemoveTree(m_path); }
+
+namespace {
+// The process id in a TempDir name, "telvarion-<tag>-<process id>-<counter>"; 0 when the name
+// is not one of ours.
+DWORD ProcessOfTempName(const std::wstring& name) {
+    if (name.rfind(L"telvarion-", 0) != 0) return 0;
+    const size_t counter = name.rfind(L'-');
+    const size_t process = counter == std::wstring::npos ? counter : name.rfind(L'-', counter - 1);
+    if (process == std::wstring::npos || process < wcslen(L"telvarion-") || counter - process < 2) return 0;
+    const std::wstring digits = name.substr(process + 1, counter - process - 1);
+    if (digits.find_first_not_of(L"0123456789abcdef") != std::wstring::npos) return 0;
+    return static_cast<DWORD>(wcstoul(digits.c_str(), nullptr, 16));
+}
+
+bool ProcessRuns(DWORD processId) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool runs = !GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+    CloseHandle(process);
+    return runs;
+}
+}  // namespace
+
+size_t RemoveLeftoverTempDirs() {
+    wchar_t base[MAX_PATH] = L"";
+    if (!GetTempPathW(MAX_PATH, base)) return 0;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((std::wstring(base) + L"telvarion-*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return 0;
+    size_t removed = 0;
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        const DWORD owner = ProcessOfTempName(entry.cFileName);
+        if (owner && owner != GetCurrentProcessId() && !ProcessRuns(owner) &&
+            RemoveTree(std::wstring(base) + entry.cFileName))
+            ++removed;
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return removed;
+}
 
 bool WriteBinaryFile(const std::wstring& path, const void* data, size_t size) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -1,5 +1,6 @@
 // A folder of its own for one test, removed with everything in it afterwards.
 #pragma once
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -17,6 +18,10 @@ public:
 private:
     std::wstring m_path;
 };
+
+// Removes the folders that TempDir made for test processes that are no longer running, from
+// runs that ended before their destructors ran. Returns how many it removed.
+size_t RemoveLeftoverTempDirs();
 
 // Small file helpers for fixtures.
 bool WriteTextFile(const std::wstring& path, const std::string& utf8OrAnsi);
