@@ -275,7 +275,7 @@ TEST_CASE("volumes: a key on a slider sends that one volume and saves it, once p
     for (int id : {IDC_SLIDER_SPEAKER, IDC_SLIDER_MIC}) {
         for (const Case& c : cases) {
             CAPTURE(id);
-            CAPTURE(c.name);
+            INFO(std::string(c.name));
             PanelFixture f;
             REQUIRE(StartWithAdapter(f, L"40 40"));
             Press(Slider(f, id), c.key);
