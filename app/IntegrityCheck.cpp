@@ -7,12 +7,11 @@
 #include "config/ProgramPath.h"
 #include "framework/Application.h"
 #include "framework/Handles.h"
+#include "framework/HeapArray.h"
 #include "framework/Text.h"
 #include "platform/Platform.h"
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -31,16 +30,16 @@ uint32_t ReadExpected(const wchar_t* key) {
 // One read of at most the buffer's size; only the bytes read take part. The picture is
 // user-replaceable, so an image program may well have it open: sharing every access keeps
 // that from being taken for a missing file; the bytes still decide.
-bool ReadPicture(std::vector<unsigned char>& bytes) {
+bool ReadPicture(HeapArray<unsigned char>& bytes) {
     wchar_t path[kTextUnits];
     if (!ProgramFile(path, L"Resource", L"bk.bmp")) return false;
     const UniqueFileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
-    bytes.assign(checksum::kFileBufferSize, 0);
+    bytes.Resize(checksum::kFileBufferSize);
     DWORD got = 0;
     if (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) got = 0;
-    bytes.resize(got);
+    bytes.Resize(got);
     return true;
 }
 
@@ -48,7 +47,7 @@ bool ReadPicture(std::vector<unsigned char>& bytes) {
 
 bool CheckResourceIntegrity() {
     const uint32_t expectedFile = ReadExpected(L"checkout");
-    std::vector<unsigned char> picture;
+    HeapArray<unsigned char> picture;
     if (!ReadPicture(picture)) return Fail();
     const uint32_t file = checksum::ComputeFileChecksum(picture.data(), picture.size());
     if (file != expectedFile) {

@@ -10,7 +10,6 @@
 #include <commctrl.h>
 #include <objbase.h>
 #include <cwchar>
-#include <memory>
 
 BOOL CTelvarionApp::InitInstance() {
     CoInitialize(nullptr);
@@ -35,19 +34,19 @@ BOOL CTelvarionApp::InitInstance() {
 
     if (!CheckResourceIntegrity()) return FALSE;
 
-    auto panel = std::make_unique<CTelvarionDlg>();
+    CTelvarionDlg panel;
     HMODULE library = LoadDeviceLibrary();
     if (!library) {
         Platform().MessageBox(nullptr, L"Load Telvarion.dll Failed", AppName(), MB_OK);
         return FALSE;
     }
-    panel->SetLibraryModule(library);
-    m_pMainWnd = panel.get();
+    panel.SetLibraryModule(library);
+    m_pMainWnd = &panel;
 
     CLanguageManager* languages = CLanguageManager::Instance();
     if (languages) languages->InstallHook();
 
-    panel->DoModal();
+    panel.DoModal();
 
     if (languages) languages->RemoveHook();
     m_pMainWnd = nullptr;

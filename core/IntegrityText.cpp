@@ -18,24 +18,28 @@ constexpr bool SameKeys() {
 }
 static_assert(SameKeys(), "the two spellings of the checksummed keys must agree");
 
-}  // namespace
-
-std::u16string JoinTextValues(const std::u16string_view (&values)[kTextValueCount]) {
-    std::u16string joined;
-    for (std::u16string_view value : values) joined += value;
-    return joined;
+// The checksum of the values' join, read value by value where the join would have them.
+template <class View>
+uint32_t ChecksumOfJoined(const View (&values)[kTextValueCount]) {
+    size_t length = 0;
+    for (const View& value : values) length += value.size();
+    size_t current = 0;  // the value that holds the unit asked for last
+    size_t start = 0;    // where that value starts in the join
+    return ComputeTextChecksumOf(length, [&](size_t i) {
+        while (i - start >= values[current].size()) start += values[current++].size();
+        return char16_t(values[current][i - start]);
+    });
 }
 
+}  // namespace
+
 uint32_t ComputeTextValuesChecksum(const std::u16string_view (&values)[kTextValueCount]) {
-    const std::u16string joined = JoinTextValues(values);
-    return ComputeTextChecksum(joined.data(), joined.size());
+    return ChecksumOfJoined(values);
 }
 
 #ifdef _WIN32
 uint32_t ComputeTextValuesChecksum(const std::wstring_view (&values)[kTextValueCount]) {
-    std::u16string joined;
-    for (std::wstring_view value : values) joined.append(value.begin(), value.end());
-    return ComputeTextChecksum(joined.data(), joined.size());
+    return ChecksumOfJoined(values);
 }
 #endif
 

@@ -18,8 +18,13 @@ inline constexpr const wchar_t* kTextKeysW[kTextValueCount] = {L"Version", L"Hel
                                                                L"SWText",  L"Software", L"AboutText"};
 
 // The values joined without separators; each value is taken as given (the profile reader has
-// already cut it to 259 units).
-std::u16string JoinTextValues(const std::u16string_view (&values)[kTextValueCount]);
+// already cut it to 259 units). The checksum below walks the values without making this copy,
+// so only code built with exceptions (the tools and the tests) calls it.
+inline std::u16string JoinTextValues(const std::u16string_view (&values)[kTextValueCount]) {
+    std::u16string joined;
+    for (std::u16string_view value : values) joined += value;
+    return joined;
+}
 
 // The checksum over the whole joined text, never cut to a fixed buffer, so no edit goes unseen.
 uint32_t ComputeTextValuesChecksum(const std::u16string_view (&values)[kTextValueCount]);

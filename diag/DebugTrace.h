@@ -41,7 +41,8 @@ private:
     UniqueMappedView m_view;
     TraceInstanceRecord* m_record = nullptr;  // the mapped view, while there is one
     BOOL m_enabled = FALSE;
-    TraceSlotTable* m_slots = nullptr;  // only while this object owns the record
+    TraceSlotTable m_slotTable = {};
+    TraceSlotTable* m_slots = nullptr;  // &m_slotTable, only while this object owns the record
 };
 
 // printf-style trace line ("%s" takes a wide string); nothing happens while the switch is off.

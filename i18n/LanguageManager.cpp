@@ -4,7 +4,6 @@
 
 #include <shlwapi.h>
 
-#include <algorithm>
 #include <cwchar>
 
 namespace {
@@ -17,12 +16,6 @@ const wchar_t kMenuSection[] = L"MenuText";
 // itself must not recurse for ever.
 constexpr int kMaxMenuDepth = 32;
 
-// The registries grow a block at a time; erased slots are reused by later entries.
-template <class Entry>
-void MakeRoomForOne(std::vector<Entry>& pool) {
-    if (pool.size() == pool.capacity()) pool.reserve(pool.capacity() + 16);
-}
-
 // GetMenu of a child window answers with its control id, so only top-level windows count.
 HMENU TopLevelMenu(HWND hwnd) {
     if (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) return nullptr;
@@ -33,17 +26,25 @@ HMENU TopLevelMenu(HWND hwnd) {
 void Invalidate(HWND hwnd) { RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE); }
 
 // The item's text: its length first, without a buffer, then the text itself.
-bool ReadMenuItemText(HMENU menu, int position, std::wstring* text) {
+bool ReadMenuItemText(HMENU menu, int position, HeapText* text) {
     MENUITEMINFOW info = {};
     info.cbSize = sizeof info;
     info.fMask = MIIM_SUBMENU | MIIM_STRING;
     if (!GetMenuItemInfoW(menu, position, TRUE, &info)) return false;
-    text->assign(static_cast<size_t>(info.cch) + 1, L'\0');
-    info.dwTypeData = &(*text)[0];
-    info.cch = static_cast<UINT>(text->size());
+    const size_t units = static_cast<size_t>(info.cch) + 1;
+    info.dwTypeData = text->Buffer(units);
+    info.cch = static_cast<UINT>(units);
     const bool read = GetMenuItemInfoW(menu, position, TRUE, &info) != FALSE;
-    text->resize(read ? wcsnlen(text->c_str(), text->size()) : 0);
+    if (!read) text->Clear();
     return read;
+}
+
+// The entry in `entries` whose handle is `handle`, or entries.end().
+template <class Entry, class Handle>
+Entry* FindEntry(HeapArray<Entry>& entries, Handle handle, Handle Entry::*member) {
+    Entry* entry = entries.begin();
+    while (entry != entries.end() && entry->*member != handle) ++entry;
+    return entry;
 }
 
 // The one walk over a menu and its submenus, depth first and at most kMaxMenuDepth deep.
@@ -149,8 +150,9 @@ bool CLanguageManager::LoadLanguageFile(const wchar_t* path) {
     for (HWND hwnd : RegisteredWindows()) {
         const auto entry = FindWindowEntry(hwnd);
         if (entry == m_windows.end()) continue;  // forgotten meanwhile
-        const std::wstring untranslated = entry->text;
-        ShowTranslatedText(hwnd, untranslated.c_str());
+        HeapText untranslated;
+        untranslated.Assign(entry->text.Get());
+        ShowTranslatedText(hwnd, untranslated.Get());
         if (HMENU menu = TopLevelMenu(hwnd)) RetranslateMenu(menu);
     }
     return true;
@@ -166,18 +168,18 @@ void CLanguageManager::ShowTranslatedText(HWND hwnd, const wchar_t* untranslated
 bool CLanguageManager::TranslateWindow(HWND hwnd) {
     const int units = GetWindowTextLengthW(hwnd) + 1;
     if (units > 1) {
-        std::wstring text(static_cast<size_t>(units), L'\0');
-        const int copied = GetWindowTextW(hwnd, &text[0], units);
-        text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
-        if (!text.empty()) {
+        HeapText text;
+        if (GetWindowTextW(hwnd, text.Buffer(static_cast<size_t>(units)), units) <= 0) text.Clear();
+        if (!text.Empty()) {
             const auto entry = FindWindowEntry(hwnd);
             if (entry != m_windows.end()) {
-                entry->text = text;
+                entry->text.Assign(text.Get());
             } else {
-                MakeRoomForOne(m_windows);
-                m_windows.push_back({hwnd, text});
+                WindowEntry added{hwnd, {}};
+                added.text.Assign(text.Get());
+                m_windows.Append(std::move(added));
             }
-            ShowTranslatedText(hwnd, text.c_str());
+            ShowTranslatedText(hwnd, text.Get());
         }
     }
     if (HMENU menu = TopLevelMenu(hwnd)) RegisterMenu(menu);
@@ -189,9 +191,9 @@ void CLanguageManager::ForgetWindow(HWND hwnd) {
     const auto entry = FindWindowEntry(hwnd);
     if (entry != m_windows.end()) {
         // Out of the registry first: WM_SETTEXT may lead back here.
-        const std::wstring untranslated = std::move(entry->text);
-        m_windows.erase(entry);
-        SetWindowTextW(hwnd, untranslated.c_str());
+        const HeapText untranslated = std::move(entry->text);
+        m_windows.Erase(entry);
+        SetWindowTextW(hwnd, untranslated.Get());
         Invalidate(hwnd);
     }
     if (HMENU menu = TopLevelMenu(hwnd)) RestoreMenu(menu);
@@ -205,21 +207,20 @@ void CLanguageManager::RegisterMenu(HMENU menu) {
             if (found != m_menus.end()) {
                 // A handle seen before names a menu whose texts are read afresh, so that the
                 // list index stays the item position.
-                found->texts.clear();
+                found->texts.Clear();
             } else {
-                MakeRoomForOne(m_menus);
-                m_menus.push_back({reached, {}});
+                m_menus.Append({reached, {}});
             }
             return GetMenuItemCount(reached);
         },
         [this](HMENU owner, int position, HMENU submenu) {
-            std::wstring text;
+            HeapText text;
             const bool readable = ReadMenuItemText(owner, position, &text);
             // Registering the submenus may have moved the entries.
             const auto entry = FindMenu(owner);
-            if (entry != m_menus.end()) entry->texts.push_back(text);
+            if (entry != m_menus.end()) entry->texts.Append(HeapText()).Assign(text.Get());
             if (readable)
-                SetMenuItemText(owner, position, LookUpText(kMenuSection, text.c_str()), MIIM_SUBMENU | MIIM_STRING,
+                SetMenuItemText(owner, position, LookUpText(kMenuSection, text.Get()), MIIM_SUBMENU | MIIM_STRING,
                                 submenu);
         });
 }
@@ -234,7 +235,7 @@ void CLanguageManager::RetranslateMenu(HMENU menu) {
         },
         [this](HMENU owner, int position, HMENU) {
             const auto entry = FindMenu(owner);
-            const wchar_t* text = entry->texts[static_cast<size_t>(position)].c_str();
+            const wchar_t* text = entry->texts[static_cast<size_t>(position)].Get();
             SetMenuItemText(owner, position, LookUpText(kMenuSection, text), MIIM_STRING, nullptr);
         });
 }
@@ -242,20 +243,19 @@ void CLanguageManager::RetranslateMenu(HMENU menu) {
 void CLanguageManager::RestoreMenu(HMENU menu) {
     // Each menu leaves the registry as it is reached, which also ends the walk should a menu
     // contain itself; its texts are kept here until its items are put back.
-    std::vector<MenuEntry> restored;
+    HeapArray<MenuEntry> restored;
     WalkMenu(
         menu,
         [this, &restored](HMENU reached) {
             const auto entry = FindMenu(reached);
             if (entry == m_menus.end()) return 0;
-            restored.push_back(std::move(*entry));
-            m_menus.erase(entry);
-            return static_cast<int>(restored.back().texts.size());
+            const MenuEntry& moved = restored.Append(std::move(*entry));
+            m_menus.Erase(entry);
+            return static_cast<int>(moved.texts.size());
         },
         [&restored](HMENU owner, int position, HMENU) {
-            const auto entry =
-                std::find_if(restored.begin(), restored.end(), [owner](const MenuEntry& e) { return e.menu == owner; });
-            SetMenuItemText(owner, position, entry->texts[static_cast<size_t>(position)].c_str(), MIIM_STRING, nullptr);
+            const auto entry = FindEntry(restored, owner, &MenuEntry::menu);
+            SetMenuItemText(owner, position, entry->texts[static_cast<size_t>(position)].Get(), MIIM_STRING, nullptr);
         });
 }
 
@@ -263,25 +263,24 @@ bool CLanguageManager::TranslateMenu(HMENU menu) {
     WalkMenu(
         menu, [](HMENU reached) { return GetMenuItemCount(reached); },
         [this](HMENU owner, int position, HMENU submenu) {
-            std::wstring text;
+            HeapText text;
             if (!ReadMenuItemText(owner, position, &text)) return;
-            SetMenuItemText(owner, position, LookUpText(kMenuSection, text.c_str()), MIIM_SUBMENU | MIIM_STRING,
-                            submenu);
+            SetMenuItemText(owner, position, LookUpText(kMenuSection, text.Get()), MIIM_SUBMENU | MIIM_STRING, submenu);
         });
     return true;
 }
 
-std::vector<HWND> CLanguageManager::RegisteredWindows() const {
-    std::vector<HWND> handles;
-    handles.reserve(m_windows.size());
-    for (const WindowEntry& entry : m_windows) handles.push_back(entry.hwnd);
+HeapArray<HWND> CLanguageManager::RegisteredWindows() const {
+    HeapArray<HWND> handles;
+    handles.Reserve(m_windows.size());
+    for (const WindowEntry& entry : m_windows) handles.Append(HWND(entry.hwnd));
     return handles;
 }
 
-std::vector<CLanguageManager::MenuEntry>::iterator CLanguageManager::FindMenu(HMENU menu) {
-    return std::find_if(m_menus.begin(), m_menus.end(), [menu](const MenuEntry& e) { return e.menu == menu; });
+CLanguageManager::MenuEntry* CLanguageManager::FindMenu(HMENU menu) {
+    return FindEntry(m_menus, menu, &MenuEntry::menu);
 }
 
-std::vector<CLanguageManager::WindowEntry>::iterator CLanguageManager::FindWindowEntry(HWND hwnd) {
-    return std::find_if(m_windows.begin(), m_windows.end(), [hwnd](const WindowEntry& e) { return e.hwnd == hwnd; });
+CLanguageManager::WindowEntry* CLanguageManager::FindWindowEntry(HWND hwnd) {
+    return FindEntry(m_windows, hwnd, &WindowEntry::hwnd);
 }

@@ -4,12 +4,10 @@
 // window's destruction, can start again from it.
 #pragma once
 #include "framework/Handles.h"
+#include "framework/HeapArray.h"
 #include "framework/Text.h"
 
 #include <windows.h>
-
-#include <string>
-#include <vector>
 
 class CLanguageManager {
 public:
@@ -43,7 +41,7 @@ public:
     const wchar_t* CurrentFile() const { return m_currentFile; }
 
     // What is remembered, for tests that check what is registered and that nothing is left.
-    std::vector<HWND> RegisteredWindows() const;  // in registration order
+    HeapArray<HWND> RegisteredWindows() const;  // in registration order
     size_t RegisteredMenuCount() const { return m_menus.size(); }
 
 private:
@@ -51,11 +49,11 @@ private:
 
     struct MenuEntry {
         HMENU menu;
-        std::vector<std::wstring> texts;  // by item position
+        HeapArray<HeapText> texts;  // by item position
     };
     struct WindowEntry {
         HWND hwnd;
-        std::wstring text;  // creation-time text, never empty
+        HeapText text;  // creation-time text, never empty
     };
 
     bool SetCurrentFile(const wchar_t* path);
@@ -63,13 +61,13 @@ private:
     void RetranslateMenu(HMENU menu);
     void RestoreMenu(HMENU menu);
     void ShowTranslatedText(HWND hwnd, const wchar_t* untranslated);
-    std::vector<MenuEntry>::iterator FindMenu(HMENU menu);
-    std::vector<WindowEntry>::iterator FindWindowEntry(HWND hwnd);
+    MenuEntry* FindMenu(HMENU menu);          // m_menus.end() when not registered
+    WindowEntry* FindWindowEntry(HWND hwnd);  // m_windows.end() when not registered
 
     wchar_t m_currentFile[kTextUnits] = L"";
     wchar_t m_lookup[kTextUnits] = L"";
-    std::vector<MenuEntry> m_menus;      // in registration order
-    std::vector<WindowEntry> m_windows;  // in registration order
+    HeapArray<MenuEntry> m_menus;      // in registration order
+    HeapArray<WindowEntry> m_windows;  // in registration order
     UniqueHook m_hook;
 };
 

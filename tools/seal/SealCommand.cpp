@@ -71,7 +71,11 @@ std::string Utf8(std::u16string_view text) {
     return bytes;
 }
 
-std::string Shown(const fs::path& path) { return path.u8string(); }
+// The path in UTF-8 (since C++20 u8string holds char8_t, so its units are copied over).
+std::string Shown(const fs::path& path) {
+    const auto utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
 
 // As the program traces it: "%x", lowercase, no prefix, no leading zeros.
 std::string Hex(uint32_t value) {
