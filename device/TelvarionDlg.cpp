@@ -29,39 +29,6 @@ CTelvarionDlg::CTelvarionDlg()
       m_hIcon(LoadIconW(AppInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME))),
       m_languages(CLanguageManager::Instance()) {}
 
-const MessageMapEntry* CTelvarionDlg::GetMessageMap() const {
-    static const MessageMapEntry map[] = {
-        ON_NOTIFY(NM_RELEASEDCAPTURE, IDC_SLIDER_SPEAKER, &CTelvarionDlg::OnSpeakerReleased),
-        ON_NOTIFY(NM_RELEASEDCAPTURE, IDC_SLIDER_MIC, &CTelvarionDlg::OnMicReleased),
-        ON_MESSAGE(WM_HSCROLL, &CTelvarionDlg::OnHScroll),
-        ON_MESSAGE(kMsgCommitVolumes, &CTelvarionDlg::OnCommitVolumes),
-        ON_MESSAGE(WM_ACTIVATE, &CTelvarionDlg::OnActivate),
-        ON_MESSAGE(WM_SHOWWINDOW, &CTelvarionDlg::OnShowWindow),
-        ON_MESSAGE(WM_SYSCOLORCHANGE, &CTelvarionDlg::OnSysColorChange),
-        ON_MESSAGE(WM_SETTINGCHANGE, &CTelvarionDlg::OnSettingChange),
-        ON_MESSAGE(WM_TRAYICON_NOTIFY, &CTelvarionDlg::OnTrayNotify),
-        ON_MESSAGE(WM_QUERYENDSESSION, &CTelvarionDlg::OnQueryEndSession),
-        ON_MESSAGE(WM_ENDSESSION, &CTelvarionDlg::OnEndSession),
-        ON_MESSAGE(WM_DESTROY, &CTelvarionDlg::OnDestroy),
-        ON_MESSAGE(WM_CLOSE, &CTelvarionDlg::OnClose),
-        ON_MESSAGE(WM_TIMER, &CTelvarionDlg::OnTimer),
-        ON_MESSAGE(WM_ERASEBKGND, &CTelvarionDlg::OnEraseBkgnd),
-        ON_MESSAGE(WM_NCHITTEST, &CTelvarionDlg::OnNcHitTest),
-        ON_MESSAGE(WM_CTLCOLORMSGBOX, &CTelvarionDlg::OnCtlColor),
-        ON_MESSAGE(WM_CTLCOLOREDIT, &CTelvarionDlg::OnCtlColor),
-        ON_MESSAGE(WM_CTLCOLORLISTBOX, &CTelvarionDlg::OnCtlColor),
-        ON_MESSAGE(WM_CTLCOLORBTN, &CTelvarionDlg::OnCtlColor),
-        ON_MESSAGE(WM_CTLCOLORDLG, &CTelvarionDlg::OnCtlColor),
-        ON_MESSAGE(WM_CTLCOLORSCROLLBAR, &CTelvarionDlg::OnCtlColor),
-        ON_MESSAGE(WM_CTLCOLORSTATIC, &CTelvarionDlg::OnCtlColor),
-        ON_MESSAGE(WM_LBUTTONDOWN, &CTelvarionDlg::OnLButtonDown),
-        ON_MESSAGE(WM_SETCURSOR, &CTelvarionDlg::OnSetCursor),
-        ON_MESSAGE(WM_WINDOWPOSCHANGING, &CTelvarionDlg::OnWindowPosChanging),
-        END_MESSAGE_MAP,
-    };
-    return map;
-}
-
 void CTelvarionDlg::DoDataExchange(CDataExchange& dx) { m_volumes.BindSliders(dx); }
 
 BOOL CTelvarionDlg::OnInitDialog() {
@@ -144,7 +111,80 @@ void CTelvarionDlg::FocusSlider() {
     if (const HWND target = m_volumes.FocusTarget()) SetFocus(target);
 }
 
+// A switch rather than a table of handlers: every message the panel answers is read in one
+// place, a message handled twice does not compile, and the device library's reports, which
+// go on to the default handling after the panel's, read as they run.
 LRESULT CTelvarionDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_DEVLIB_SKYPE_ONLINE:
+    case WM_DEVLIB_SKYPE_OFFLINE:
+    case WM_DEVLIB_DEVICE_ARRIVED:
+    case WM_DEVLIB_DEVICE_REMOVED:
+    case WM_DEVLIB_OFFHOOK:
+    case WM_DEVLIB_ONHOOK:
+        if (!OnDeviceReport(msg, wp)) return 0;
+        return DefWindowProc(msg, wp, lp);
+    case WM_TRAYICON_COMMAND:
+        OnTrayCommand(wp, lp);
+        return DefWindowProc(msg, wp, lp);
+    case WM_TRAYICON_NOTIFY:
+        return OnTrayNotify(wp, lp);
+    case WM_QUIT:
+        // Wine hands a WM_QUIT posted to the panel (by the clean-up mode of another process)
+        // to the window procedure while a tray menu runs, rather than to the menu's loop. It
+        // is the quit all the same: close the menu and end the run.
+        EndMenu();
+        PostQuitMessage(static_cast<int>(wp));
+        return 0;
+    case WM_NOTIFY:
+        return OnNotify(wp, lp);
+    case WM_HSCROLL:
+        return OnHScroll(wp, lp);
+    case kMsgCommitVolumes:
+        return OnCommitVolumes(wp, lp);
+    case WM_TIMER:
+        return OnTimer(wp, lp);
+    case WM_ACTIVATE:
+        return OnActivate(wp, lp);
+    case WM_SHOWWINDOW:
+        return OnShowWindow(wp, lp);
+    case WM_SYSCOLORCHANGE:
+        return OnSysColorChange(wp, lp);
+    case WM_SETTINGCHANGE:
+        return OnSettingChange(wp, lp);
+    case WM_QUERYENDSESSION:
+        return OnQueryEndSession(wp, lp);
+    case WM_ENDSESSION:
+        return OnEndSession(wp, lp);
+    case WM_CLOSE:
+        return OnClose(wp, lp);
+    case WM_DESTROY:
+        return OnDestroy(wp, lp);
+    case WM_ERASEBKGND:
+        return OnEraseBkgnd(wp, lp);
+    case WM_NCHITTEST:
+        return OnNcHitTest(wp, lp);
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        return OnCtlColor(wp, lp);
+    case WM_LBUTTONDOWN:
+        return OnLButtonDown(wp, lp);
+    case WM_SETCURSOR:
+        return OnSetCursor(wp, lp);
+    case WM_WINDOWPOSCHANGING:
+        return OnWindowPosChanging(wp, lp);
+    default:
+        if (msg == TaskbarCreatedMessage()) OnTaskbarCreated();
+        return CDialog::WindowProc(msg, wp, lp);
+    }
+}
+
+bool CTelvarionDlg::OnDeviceReport(UINT msg, WPARAM wp) {
     switch (msg) {
     case WM_DEVLIB_SKYPE_ONLINE:
     case WM_DEVLIB_SKYPE_OFFLINE:
@@ -155,7 +195,7 @@ LRESULT CTelvarionDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         g_wDeviceVersion = LOWORD(wp);
         if (g_wDeviceVersion >= kSiblingFirst && g_wDeviceVersion <= kSiblingLast) {
             QuitApplication(true);
-            return 0;
+            return false;
         }
         m_devicePresent = 1;
         UpdateStatusIcon();
@@ -171,21 +211,10 @@ LRESULT CTelvarionDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         m_offHook = msg == WM_DEVLIB_OFFHOOK;
         UpdateStatusIcon();
         break;
-    case WM_TRAYICON_COMMAND:
-        OnTrayCommand(wp, lp);
-        break;
-    case WM_QUIT:
-        // Wine hands a WM_QUIT posted to the panel (by the clean-up mode of another process)
-        // to the window procedure while a tray menu runs, rather than to the menu's loop. It
-        // is the quit all the same: close the menu and end the run.
-        EndMenu();
-        PostQuitMessage(static_cast<int>(wp));
-        return 0;
     default:
-        if (msg == TaskbarCreatedMessage()) OnTaskbarCreated();
-        return CDialog::WindowProc(msg, wp, lp);
+        break;
     }
-    return DefWindowProc(msg, wp, lp);
+    return true;
 }
 
 void CTelvarionDlg::OnTaskbarCreated() {
@@ -264,13 +293,12 @@ void CTelvarionDlg::FollowTheme(bool coloursChanged) {
     RedrawWindow(m_volumes.MicSlider(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
 }
 
-LRESULT CTelvarionDlg::OnSpeakerReleased(WPARAM, LPARAM) {
-    m_volumes.SliderReleased(true);
-    return 0;
-}
-
-LRESULT CTelvarionDlg::OnMicReleased(WPARAM, LPARAM) {
-    m_volumes.SliderReleased(false);
+LRESULT CTelvarionDlg::OnNotify(WPARAM, LPARAM lp) {
+    // A slider let go by the mouse; every other notification gets the default handling.
+    const NMHDR* header = reinterpret_cast<const NMHDR*>(lp);
+    const bool slider = header->idFrom == IDC_SLIDER_SPEAKER || header->idFrom == IDC_SLIDER_MIC;
+    if (header->code != static_cast<UINT>(NM_RELEASEDCAPTURE) || !slider) return Default();
+    m_volumes.SliderReleased(header->idFrom == IDC_SLIDER_SPEAKER);
     return 0;
 }
 

@@ -43,12 +43,12 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
+    // The panel's one dispatch: a case per message, each naming its handler.
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
     BOOL OnInitDialog() override;
     // Enter and Escape never end the panel.
     void OnOK() override {}
     void OnCancel() override {}
-    const MessageMapEntry* GetMessageMap() const override;
 
 private:
     bool CreateTrayIcon();
@@ -61,8 +61,10 @@ private:
     // Gives the keyboard to a slider when neither has it and one can take it.
     void FocusSlider();
 
-    LRESULT OnSpeakerReleased(WPARAM, LPARAM);
-    LRESULT OnMicReleased(WPARAM, LPARAM);
+    // The device library's reports; false when the adapter was handed to the sibling program
+    // and the panel is gone.
+    bool OnDeviceReport(UINT msg, WPARAM wp);
+    LRESULT OnNotify(WPARAM, LPARAM lp);
     LRESULT OnHScroll(WPARAM wp, LPARAM lp);
     LRESULT OnCommitVolumes(WPARAM, LPARAM);
     LRESULT OnActivate(WPARAM wp, LPARAM);

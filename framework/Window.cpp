@@ -32,31 +32,7 @@ CWindow* CWindow::FromHandle(HWND hwnd) {
     return hwnd ? static_cast<CWindow*>(GetPropW(hwnd, kObjectProperty)) : nullptr;
 }
 
-const MessageMapEntry* CWindow::GetMessageMap() const { return nullptr; }
-
-bool CWindow::Dispatch(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
-    const MessageMapEntry* entry = GetMessageMap();
-    for (; entry && entry->handler; ++entry) {
-        if (entry->message != msg) continue;
-        if (msg == WM_COMMAND) {
-            if (lp == 0 && HIWORD(wp) == 1) continue;  // accelerators are not menu or control commands
-            if (entry->id && entry->id != LOWORD(wp)) continue;
-        } else if (msg == WM_NOTIFY) {
-            const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lp);
-            if (entry->code != hdr->code) continue;
-            if (entry->id && entry->id != hdr->idFrom) continue;
-        }
-        result = (this->*(entry->handler))(wp, lp);
-        return true;
-    }
-    return false;
-}
-
-LRESULT CWindow::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
-    LRESULT result = 0;
-    if (Dispatch(msg, wp, lp, result)) return result;
-    return DefWindowProc(msg, wp, lp);
-}
+LRESULT CWindow::WindowProc(UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProc(msg, wp, lp); }
 
 LRESULT CWindow::Default() { return DefWindowProc(m_current.msg, m_current.wp, m_current.lp); }
 

@@ -1,15 +1,17 @@
 #include "ui/SliderCtrl.h"
 
-const MessageMapEntry* chSliderCtrl::GetMessageMap() const {
-    static const MessageMapEntry map[] = {
-        ON_MESSAGE(WM_ERASEBKGND, &chSliderCtrl::OnEraseBkgnd),
-        ON_MESSAGE(WM_MOUSEWHEEL, &chSliderCtrl::OnMouseWheel),
-        END_MESSAGE_MAP,
-    };
-    return map;
+LRESULT chSliderCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_ERASEBKGND:
+        return TRUE;  // the panel's picture shows through
+    case WM_MOUSEWHEEL:
+        return OnMouseWheel(wp);
+    default:
+        return CSliderCtrl::WindowProc(msg, wp, lp);
+    }
 }
 
-LRESULT chSliderCtrl::OnMouseWheel(WPARAM wp, LPARAM) {
+LRESULT chSliderCtrl::OnMouseWheel(WPARAM wp) {
     if (!IsWindowEnabled()) return 0;
     m_wheelRest += GET_WHEEL_DELTA_WPARAM(wp);
     const int notches = m_wheelRest / WHEEL_DELTA;
