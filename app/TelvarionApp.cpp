@@ -41,7 +41,6 @@ BOOL CTelvarionApp::InitInstance() {
         return FALSE;
     }
     panel.SetLibraryModule(library);
-    m_pMainWnd = &panel;
 
     CLanguageManager* languages = CLanguageManager::Instance();
     if (languages) languages->InstallHook();
@@ -49,7 +48,6 @@ BOOL CTelvarionApp::InitInstance() {
     panel.DoModal();
 
     if (languages) languages->RemoveHook();
-    m_pMainWnd = nullptr;
     return FALSE;
 }
 

@@ -10,6 +10,8 @@
 // Timers of the panel window.
 enum PanelTimer : UINT_PTR {
     kTimerHideAtStart = 3,
+    // Never started by the program; the panel answers it all the same, since the device
+    // library, which is handed the panel's window, may start it to hide the panel.
     kTimerHide = 4,
     kTimerApplyVolumes = 259,
     kTimerPollVolumes = 260,

@@ -13,6 +13,8 @@ struct TraceInstanceRecord {
     uint32_t slotTable;
 };
 
+// The program takes no slot; the table is kept because tools that read a process's instance
+// record find its address in the record's second word, created at start and released at exit.
 struct TraceSlotTable {
     uint32_t (*entries)[2];  // 256 entries of two words, not cleared at creation
     unsigned char inUse[256];

@@ -1,5 +1,4 @@
 #include "framework/Application.h"
-#include "framework/Window.h"
 
 #include <cwchar>
 

@@ -2,8 +2,6 @@
 #pragma once
 #include <windows.h>
 
-class CWindow;
-
 class CApplication {
 public:
     CApplication();
@@ -17,8 +15,6 @@ public:
     // The process entry calls this once.
     int Run(HINSTANCE instance);
 
-    // The application's main window; the framework's code asks for it by this name.
-    CWindow* m_pMainWnd = nullptr;
     // The executable's file name without its extension: the caption of start-up messages.
     const wchar_t* AppName() const { return m_appName; }
 

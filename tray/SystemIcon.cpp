@@ -11,14 +11,11 @@ static_assert(kNotifyRecordSize == 936, "the 32-bit shell expects the 936-byte r
 
 CSystemIcon::CSystemIcon() { std::memset(&m_data, 0, sizeof m_data); }
 
-const CRuntimeClass* CSystemIcon::GetRuntimeClass() const {
-    static const CRuntimeClass info = {"CSystemIcon"};
-    return &info;
-}
-
 CSystemIcon::~CSystemIcon() { Remove(); }
 
 BOOL CSystemIcon::Create(CWindow* owner, UINT callbackMessage, const wchar_t* tooltip, HICON icon, UINT id) {
+    // Windows before 4.0 has no notification area; a Wine prefix set to such a version
+    // reports it here, and the panel then stays shown as without a shell.
     if (LOBYTE(LOWORD(GetVersion())) < 4) {
         m_shown = 0;
         return FALSE;

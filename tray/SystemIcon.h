@@ -2,7 +2,6 @@
 // notifications that the shell sends back to the owner window.
 #pragma once
 #include "framework/Handles.h"
-#include "framework/Object.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -10,13 +9,12 @@
 class CLanguageManager;
 class CWindow;
 
-class CSystemIcon : public CObject {
+class CSystemIcon {
 public:
     CSystemIcon();
-    const CRuntimeClass* GetRuntimeClass() const override;
-    ~CSystemIcon() override;  // removes the icon if it is still shown
+    ~CSystemIcon();  // removes the icon if it is still shown
     // The shell's mouse notification on the icon (tray/TrayMenu.cpp).
-    virtual LRESULT OnTrayNotification(WPARAM wp, LPARAM lp);
+    LRESULT OnTrayNotification(WPARAM wp, LPARAM lp);
 
     BOOL Create(CWindow* owner, UINT callbackMessage, const wchar_t* tooltip, HICON icon, UINT id);
     BOOL SetIcon(HICON icon);

@@ -131,7 +131,6 @@ int wmain(int argc, wchar_t** argv) {
     DestroyWindow(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr));
     Mark("the platform's first window (graphics driver start; the floor's too)");
     panel->SetLibraryModule(library);
-    app.m_pMainWnd = panel;
     languages.InstallHook();
     Mark("window hook");
     const bool created = intact && library && panel->Create();

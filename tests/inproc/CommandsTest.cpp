@@ -219,7 +219,6 @@ TEST_CASE("commands: Exit and the session's end stop the library first, then rem
         CHECK(f.seam.shell.empty());
         CHECK(f.seam.CountTray(NIM_DELETE) == 1);
         // The tray icon object's own destruction finds the icon gone already.
-        f.app.m_pMainWnd = nullptr;
         f.panel.reset();
         CHECK(f.seam.CountTray(NIM_DELETE) == 1);
     }

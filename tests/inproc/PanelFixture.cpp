@@ -26,7 +26,6 @@ PanelFixture::~PanelFixture() {
         if (auto uninstall = Export<UninstallTelvarionFn>(m_simulator, TELVARION_UNINSTALL_NAME)) uninstall();
     }
     if (Hwnd()) DestroyWindow(Hwnd());
-    app.m_pMainWnd = nullptr;
     panel.reset();
     languages.RemoveHook();
     PumpFor(0);
@@ -42,7 +41,6 @@ bool PanelFixture::Start() {
     if (!m_simulator) m_simulator = LoadLibraryW(library.c_str());
     panel = std::make_unique<CTelvarionDlg>();
     panel->SetLibraryModule(LoadLibraryW(library.c_str()));
-    app.m_pMainWnd = panel.get();
     languages.InstallHook();
     const bool created = panel->Create();
     PumpFor(0);

@@ -47,12 +47,10 @@ struct Tray {
 
     Tray() {
         tree.InstallSample();
-        app.m_pMainWnd = &main;
         icon.SetLanguageManager(&languages);
         icon.Create(&main, WM_TRAYICON_NOTIFY, L"Telvarion", nullptr, IDR_TRAYMENU);
         SetCursorPos(100, 120);
     }
-    ~Tray() { app.m_pMainWnd = nullptr; }
 
     // A notification while `driver` watches for the menu; returns the handler's result.
     LRESULT Notify(MenuDriver& driver, WPARAM id, LPARAM mouse) {
@@ -180,9 +178,8 @@ TEST_CASE("tray menu: an owner window that is gone when the menu ends is sent no
     CHECK(t.main.commands.empty());
 }
 
-TEST_CASE("tray menu: the choice goes to the icon's owner, whatever the application's main window is") {
+TEST_CASE("tray menu: the choice goes to the icon's owner, the one window the menu knows") {
     Tray t;
-    t.app.m_pMainWnd = nullptr;
     MenuDriver driver(kDismiss);
     CHECK(t.Notify(driver, IDR_TRAYMENU, WM_RBUTTONUP) == 1);
     CHECK(driver.SawMenu());
