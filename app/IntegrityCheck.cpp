@@ -32,7 +32,7 @@ uint32_t ReadExpected(const wchar_t* key) {
 // that from being taken for a missing file; the bytes still decide.
 bool ReadPicture(HeapArray<unsigned char>& bytes) {
     wchar_t path[kTextUnits];
-    if (!ProgramFile(path, L"Resource", L"bk.bmp")) return false;
+    if (!PanelPictureFile(path)) return false;
     const UniqueFileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
@@ -46,7 +46,7 @@ bool ReadPicture(HeapArray<unsigned char>& bytes) {
 }  // namespace
 
 bool CheckResourceIntegrity() {
-    const uint32_t expectedFile = ReadExpected(L"checkout");
+    const uint32_t expectedFile = ReadExpected(checksum::kFileChecksumKeyW);
     HeapArray<unsigned char> picture;
     if (!ReadPicture(picture)) return Fail();
     const uint32_t file = checksum::ComputeFileChecksum(picture.data(), picture.size());
@@ -55,7 +55,8 @@ bool CheckResourceIntegrity() {
         return Fail();
     }
 
-    const uint32_t expectedText = ReadExpected(L"SerialNO");
+    const uint32_t expectedText = ReadExpected(checksum::kTextChecksumKeyW);
+    // The trace lines are fixed texts that support reads as written: they are not built from the key.
     TraceLog(L"iniSerialNO = [%x]", expectedText);
     // The seven values may together pass any fixed buffer; the checksum covers all of them.
     wchar_t values[checksum::kTextValueCount][kTextUnits] = {};

@@ -11,6 +11,14 @@
 #include <objbase.h>
 #include <cwchar>
 
+namespace {
+// Markers looked for anywhere in the command line, case-sensitively.
+// The clean-up mode: the installer and uninstaller end running instances with it.
+constexpr wchar_t kCleanupSwitch[] = L"*exit*";
+// Start although an instance runs: callers that want a further instance of their own pass it.
+constexpr wchar_t kFurtherInstanceSwitch[] = L"W4N";
+}  // namespace
+
 BOOL CTelvarionApp::InitInstance() {
     CoInitialize(nullptr);
     // The framework hosts no ActiveX controls, so there is no control container to enable.
@@ -22,12 +30,12 @@ BOOL CTelvarionApp::InitInstance() {
     ReadAppString(L"SWText", title);
 
     const wchar_t* commandLine = GetCommandLineW();
-    if (wcsstr(commandLine, L"*exit*")) {
+    if (wcsstr(commandLine, kCleanupSwitch)) {
         RunCleanupMode(title);
         return FALSE;
     }
 
-    if (m_instance.AnotherInstanceRuns() && !wcsstr(commandLine, L"W4N")) {
+    if (m_instance.AnotherInstanceRuns() && !wcsstr(commandLine, kFurtherInstanceSwitch)) {
         ActivateRunningPanel(title);
         return FALSE;
     }

@@ -25,6 +25,10 @@ bool ProgramFile(wchar_t (&path)[kTextUnits], const wchar_t* folder, const wchar
     return fits;
 }
 
+bool PanelPictureFile(wchar_t (&path)[kTextUnits]) { return ProgramFile(path, L"Resource", kPanelPictureName); }
+
+bool LanguageListFile(wchar_t (&path)[kTextUnits]) { return ProgramFile(path, L"Language", kLanguageListName); }
+
 bool ProgramPath(wchar_t (&path)[kTextUnits], const wchar_t* tail) {
     const bool fits = FormatText(path, kTextUnits, L"%s%s", GetModuleDir().text, tail);
     if (!fits) path[0] = L'\0';

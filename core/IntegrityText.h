@@ -10,6 +10,15 @@ namespace checksum {
 
 constexpr size_t kTextValueCount = 7;
 
+// The application section's keys of the two expected checksums, of the panel picture and of
+// the joined texts. Every sealed Custom.ini holds them under these names: the sealing tool
+// writes them, the program reads them at each start.
+inline constexpr const char16_t* kFileChecksumKey = u"checkout";
+inline constexpr const char16_t* kTextChecksumKey = u"SerialNO";
+// The same names for the platform's wide-character profile functions.
+inline constexpr const wchar_t* kFileChecksumKeyW = L"checkout";
+inline constexpr const wchar_t* kTextChecksumKeyW = L"SerialNO";
+
 // The keys of the application section whose values are joined, in joining order.
 inline constexpr const char16_t* kTextKeys[kTextValueCount] = {u"Version", u"Help",     u"Update",   u"Copyright",
                                                                u"SWText",  u"Software", u"AboutText"};

@@ -10,6 +10,11 @@
 #include "platform/Platform.h"
 #include "ui/AboutDlg.h"
 
+namespace {
+// The argument the sibling program is started with: it takes the adapter over when given it.
+constexpr wchar_t kSiblingArgument[] = L"Q7R";
+}  // namespace
+
 void CTelvarionDlg::OnTrayCommand(WPARAM wp, LPARAM lp) {
     if (wp != TRAYCMD_MENU) return;
     const int id = static_cast<int>(lp);
@@ -34,7 +39,7 @@ void CTelvarionDlg::OnTrayCommand(WPARAM wp, LPARAM lp) {
         m_library.PostOptions();
         return;
     default:
-        if (id >= 1 && id <= 99 && OnLanguageCommand(id)) {
+        if (IsLanguageCommand(id) && OnLanguageCommand(id)) {
             UpdateStatusIcon();
             m_library.SendLanguageFile(g_szLanguagePath);
         }
@@ -69,7 +74,7 @@ void CTelvarionDlg::QuitApplication(bool launchSibling) {
         // is not launched at all, since a cut path could start another program.
         wchar_t path[kTextUnits];
         if (ProgramPath(path, name)) {
-            Platform().ShellExecute(m_hWnd, L"open", path, L"Q7R", nullptr, SW_SHOWDEFAULT);
+            Platform().ShellExecute(m_hWnd, L"open", path, kSiblingArgument, nullptr, SW_SHOWDEFAULT);
             Platform().OutputDebugString(path);
             Platform().OutputDebugString(L"Run Kelvorshunt.exe");
         }

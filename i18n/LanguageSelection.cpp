@@ -13,17 +13,19 @@ namespace {
 
 constexpr size_t kListValueUnits = 256;
 
+// The Hebrew file's name, misspelt as it has always shipped: installed Language folders and
+// their LangType.ini name the file this way.
+constexpr wchar_t kHebrewFile[] = L"Hevrew.ini";
+
 struct DefaultFile {
     BYTE primary;
     const wchar_t* file;
 };
 const DefaultFile kDefaults[] = {
     {0x06, L"Denmark.ini"}, {0x09, L"English.ini"}, {0x0A, L"Spanish.ini"},  {0x0B, L"Finland.ini"},
-    {0x0C, L"French.ini"},  {0x0D, L"Hevrew.ini"},  {0x11, L"Japanese.ini"}, {0x12, L"Korea.ini"},
+    {0x0C, L"French.ini"},  {0x0D, kHebrewFile},    {0x11, L"Japanese.ini"}, {0x12, L"Korea.ini"},
     {0x13, L"Dutch.ini"},   {0x19, L"Russian.ini"}, {0x1D, L"Sweden.ini"},   {0x2A, L"Vietnamese.ini"},
 };
-
-bool ListPath(wchar_t (&buffer)[kTextUnits]) { return ProgramFile(buffer, L"Language", L"LangType.ini"); }
 
 // A file name from LangType.ini names a file in the language folder or below it. One that
 // climbs out ("..\\x.ini"), starts at a root or names a drive or a stream would make the
@@ -76,7 +78,7 @@ void SelectStartupLanguage() {
     SetLanguagePath(DefaultLanguageFile(language));
 
     wchar_t listPath[kTextUnits] = L"";
-    const bool haveList = ListPath(listPath);
+    const bool haveList = LanguageListFile(listPath);
     wchar_t saved[3] = L"";
     ReadIniString(szUserIniPath, szAppSection, L"LanguageID", L"", saved, 3);
     wchar_t file[kListValueUnits] = L"";
@@ -88,9 +90,9 @@ void SelectStartupLanguage() {
 
 bool OnLanguageCommand(int commandId) {
     wchar_t listPath[kTextUnits] = L"";
-    const bool haveList = ListPath(listPath);
+    const bool haveList = LanguageListFile(listPath);
     wchar_t key[3];
-    FormatText(key, 3, L"%d", commandId - 1);
+    FormatText(key, 3, L"%d", commandId - ID_LANGUAGE_FIRST);
     WriteIniString(szUserIniPath, szAppSection, L"LanguageID", key);
 
     wchar_t file[kListValueUnits] = L"";

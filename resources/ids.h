@@ -46,7 +46,12 @@
 #define IDC_ADV_BUSY         1250
 #define IDC_UPD_TEXT         1262
 
-/* Tray menu commands. Language items take 1..100 (their index + 1); 1..99 switch language. */
+/* Tray menu commands. The language items come first: the one of [Titles] key n has the id
+   ID_LANGUAGE_FIRST + n. The keys have two digits, so there are LANGUAGE_ITEMS_MAX items at
+   most, all below the fixed commands; every one but the last switches language. */
+#define ID_LANGUAGE_FIRST  1
+#define LANGUAGE_ITEMS_MAX 100
+
 #define ID_APP_ABOUT      101
 #define ID_TRAY_EXIT      32771
 #define ID_TRAY_UPDATE    32773

@@ -12,8 +12,7 @@
 
 namespace {
 
-// Keys of [Titles] hold at most two digits, so the list stops at key 99 (command id 100).
-constexpr int kMaxLanguageItems = 100;
+static_assert(ID_LANGUAGE_FIRST + LANGUAGE_ITEMS_MAX <= ID_APP_ABOUT, "language items lie below the fixed commands");
 
 struct ItemBitmap {
     int position;
@@ -28,14 +27,15 @@ const int kBitmapIds[] = {IDB_MENU_EXIT,  IDB_MENU_UPDATE, IDB_MENU_HELP,
 
 void AppendLanguages(HMENU submenu) {
     wchar_t listPath[kTextUnits];
-    if (!ProgramFile(listPath, L"Language", L"LangType.ini")) return;
-    for (int index = 0; index < kMaxLanguageItems; ++index) {
+    if (!LanguageListFile(listPath)) return;
+    // Keys of [Titles] hold at most two digits, so the list stops at key 99.
+    for (int index = 0; index < LANGUAGE_ITEMS_MAX; ++index) {
         wchar_t key[3];
         FormatText(key, 3, L"%d", index);
         wchar_t title[256] = L"";
         GetPrivateProfileStringW(L"Titles", key, L"", title, 256, listPath);
         if (!title[0]) break;
-        AppendMenuW(submenu, MF_STRING, static_cast<UINT_PTR>(index) + 1, title);
+        AppendMenuW(submenu, MF_STRING, static_cast<UINT_PTR>(ID_LANGUAGE_FIRST + index), title);
     }
 }
 

@@ -184,7 +184,8 @@ int Check(const Installation& install, std::ostream& out, std::ostream& err) {
     struct {
         const char16_t* key;
         uint32_t computed;
-    } const sums[] = {{u"checkout", install.fileChecksum}, {u"SerialNO", install.textChecksum}};
+    } const sums[] = {{checksum::kFileChecksumKey, install.fileChecksum},
+                      {checksum::kTextChecksumKey, install.textChecksum}};
     int result = kExitOk;
     for (const auto& sum : sums) {
         uint32_t expected = ParseHex32(ReadAppValue(install, sum.key).c_str());
@@ -192,7 +193,9 @@ int Check(const Installation& install, std::ostream& out, std::ostream& err) {
         err << Utf8(sum.key) << " differs: expected " << Hex(expected) << ", computed " << Hex(sum.computed) << '\n';
         result = kExitMismatch;
     }
-    if (result == kExitOk) out << "checkout and SerialNO match in " << Shown(install.iniPath) << '\n';
+    if (result == kExitOk)
+        out << Utf8(checksum::kFileChecksumKey) << " and " << Utf8(checksum::kTextChecksumKey) << " match in "
+            << Shown(install.iniPath) << '\n';
     return result;
 }
 
@@ -263,10 +266,11 @@ void SetVersion(Installation& install, std::u16string_view version) {
 
 int Seal(const Installation& install, std::ostream& out, std::ostream& err) {
     IniFile sealed = install.ini;
-    SetProfileValue(sealed.text, install.section, u"checkout", Widen(Hex(install.fileChecksum)));
-    SetProfileValue(sealed.text, install.section, u"SerialNO", Widen(Hex(install.textChecksum)));
-    const std::string summary = "checkout=" + Hex(install.fileChecksum) + " SerialNO=" + Hex(install.textChecksum) +
-                                " in section [" + Utf8(install.section) + "] of " + Shown(install.iniPath);
+    SetProfileValue(sealed.text, install.section, checksum::kFileChecksumKey, Widen(Hex(install.fileChecksum)));
+    SetProfileValue(sealed.text, install.section, checksum::kTextChecksumKey, Widen(Hex(install.textChecksum)));
+    const std::string summary = Utf8(checksum::kFileChecksumKey) + "=" + Hex(install.fileChecksum) + " " +
+                                Utf8(checksum::kTextChecksumKey) + "=" + Hex(install.textChecksum) + " in section [" +
+                                Utf8(install.section) + "] of " + Shown(install.iniPath);
     if (sealed.text == install.loadedText) {
         out << "already sealed: " << summary << '\n';
         return kExitOk;
