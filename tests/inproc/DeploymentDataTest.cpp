@@ -1,6 +1,7 @@
 // The deployed data as the platform reads it: the status icon the tray is given when no size
 // is asked, and every language file through the platform's own INI reader.
 #include <doctest/doctest.h>
+#include "tests/support/Text.h"
 
 #include <windows.h>
 
@@ -23,13 +24,6 @@ std::vector<std::wstring> Keys(const wchar_t* section, const std::wstring& file)
     std::vector<std::wstring> keys;
     for (const wchar_t* p = buffer.data(); p < buffer.data() + got && *p; p += wcslen(p) + 1) keys.emplace_back(p);
     return keys;
-}
-
-std::string Narrow(const std::wstring& text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(n > 0 ? n - 1 : 0, '\0');
-    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], n, nullptr, nullptr);
-    return out;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tests/support/Debuggee.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Text.h"
 #include "tests/support/Ui.h"
 
 #include <shlobj.h>
@@ -33,12 +34,6 @@ const wchar_t kDumpsKey[] = L"Software\\Microsoft\\Windows\\Windows Error Report
 // Windows there is only one view and the flag is ignored.
 const REGSAM kNativeView = KEY_WOW64_64KEY;
 const REGSAM k32BitView = KEY_WOW64_32KEY;
-
-std::string Narrow(const std::wstring& w) {
-    std::string s;
-    for (wchar_t c : w) s += c < 128 ? char(c) : '?';
-    return s;
-}
 
 std::wstring Env(const wchar_t* name) {
     const wchar_t* value = _wgetenv(name);
