@@ -77,7 +77,7 @@ TEST_CASE("commands: other senders, and ids that are no command, do nothing") {
         {TRAYCMD_MENU - 1, ID_TRAY_HELP},
         {0x10000 | TRAYCMD_MENU, ID_TRAY_EXIT},  // no part of wParam is ignored
         {TRAYCMD_MENU, 0},                       // the menu was dismissed
-        {TRAYCMD_MENU, 100},
+        {TRAYCMD_MENU, 100},                     // the last language item (key 99) is shown but does nothing
         {TRAYCMD_MENU, 102},
         {TRAYCMD_MENU, -1},
     };

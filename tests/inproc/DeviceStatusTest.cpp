@@ -248,7 +248,7 @@ TEST_CASE("status: adapters 0x0540 to 0x056F go to the sibling program, whatever
             CHECK(launch.owner == a.panel);
             CHECK(Narrow(launch.verb) == "open");
             CHECK(Narrow(launch.file) == Narrow(path));
-            CHECK(Narrow(launch.parameters) == "Q7R");
+            CHECK(Narrow(launch.parameters) == "Q7R");  // spelled out: what the sibling program reads
             CHECK(Narrow(launch.directory) == "(null)");
             CHECK(launch.show == SW_SHOWDEFAULT);
         }

@@ -95,6 +95,7 @@ public:
 }  // namespace
 
 TEST_CASE("language: the default file follows the system language") {
+    // The names as installed Language folders hold them, "Hevrew.ini" included.
     struct Case {
         LANGID language;
         const wchar_t* file;

@@ -1,6 +1,8 @@
 // The program's files for an in-process test: the program directory is this test executable's
 // own, so Resource\ and Language\ are laid out beside it for the test's duration, and APPDATA
-// points at a private folder. Everything is removed again afterwards.
+// points at a private folder. Everything is removed again afterwards. Tests spell the
+// installation's file and key names ("LangType.ini", "bk.bmp", "checkout", ...) as installed
+// files hold them, not through the program's constants, so that a renamed constant fails them.
 #pragma once
 #include "tests/support/Environment.h"
 #include "tests/support/TempDir.h"

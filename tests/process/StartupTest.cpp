@@ -49,7 +49,7 @@ TEST_CASE("start-up: W4N starts a further instance with its own library and pane
     REQUIRE(tree.Ok());
     Running first = StartFirst(tree);
     REQUIRE(first.panel);
-    auto second = tree.Start(L"W4N");
+    auto second = tree.Start(L"W4N");  // spelled out: what callers pass
     REQUIRE(second);
     CHECK(second->WaitForLine("Telvarion.dll", kStart) >= 0);
     CHECK_MESSAGE(FindPanel(second->ProcessId(), kStart), second->Transcript());
