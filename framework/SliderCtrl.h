@@ -1,4 +1,5 @@
-// A trackbar control wrapper.
+// The plain wrapper of the platform's trackbar; the panel's own slider, chSliderCtrl
+// (ui/SliderCtrl.h), adds the panel's behaviour to it.
 #pragma once
 #include "framework/Window.h"
 #include <commctrl.h>

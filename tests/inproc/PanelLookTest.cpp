@@ -465,6 +465,17 @@ TEST_CASE("panel look: without the hide flag the panel shows at start and is hid
     CHECK(IsWindow(f.Hwnd()));
 }
 
+TEST_CASE("panel look: timer 4, which the program never starts, hides the panel once when started") {
+    PanelFixture f;
+    REQUIRE(f.StartShown());
+    const HWND hwnd = f.Hwnd();
+    // As the device library, which is handed the panel's window, may start it.
+    REQUIRE(SetTimer(hwnd, kTimerHide, 10, nullptr) != 0);
+    CHECK_MESSAGE(PumpUntil([&] { return !IsWindowVisible(hwnd); }, 5000), "timer 4 was expected to hide the panel");
+    CHECK_MESSAGE(KillTimer(hwnd, kTimerHide) == FALSE, "timer 4 was expected to stop itself");
+    CHECK(IsWindow(hwnd));
+}
+
 TEST_CASE("panel look: Enter and Escape leave the panel open") {
     PanelFixture f;
     REQUIRE(f.StartShown());
