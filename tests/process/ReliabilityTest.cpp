@@ -5,7 +5,9 @@
 #include <doctest/doctest.h>
 #include "device/DeviceLibraryContract.h"
 #include "tests/process/Deployment.h"
+#include "tests/support/DebuggerLine.h"
 #include "tests/support/Pump.h"
+#include "tests/support/Text.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -105,7 +107,7 @@ private:
 // Starts the clean-up mode in `tree` and waits for it to end.
 bool RunExitMode(const Deployment& tree) {
     auto cleaner = tree.Start(L"*exit*");
-    return cleaner && cleaner->WaitForExit(kTimeout) && cleaner->HasLine("uninstall");
+    return cleaner && cleaner->WaitForExit(kTimeout) && cleaner->HasLine(Narrow(debugger_line::kCleanupStarted));
 }
 
 }  // namespace
