@@ -37,7 +37,7 @@
 #define TELVARION_DEVICE_DESCRIPTION_BY_NAME(name, ordinal)    L"" #name
 #define TELVARION_DEVICE_DESCRIPTION_BY_ORDINAL(name, ordinal) L"ordinal " #ordinal
 #define TELVARION_DECLARE_DEVICE_OPERATION(name, ordinal, binding, result, parameters)                        \
-    typedef result(WINAPI* name##Fn) parameters;                                                              \
+    typedef result(WINAPI* name##Fn) parameters; /* NOLINT(bugprone-macro-parentheses): a parameter list */   \
     struct name##Operation {                                                                                  \
         using Fn = name##Fn;                                                                                  \
         static constexpr const wchar_t* kDescription = TELVARION_DEVICE_DESCRIPTION_##binding(name, ordinal); \
