@@ -2,6 +2,7 @@
 #include "config/Configuration.h"
 #include "app/SingleInstance.h"
 #include "diag/DebugTrace.h"
+#include "diag/DebuggerLines.h"
 #include "framework/Handles.h"
 #include "framework/Text.h"
 #include "platform/Platform.h"
@@ -35,12 +36,12 @@ void DeleteVirtualisedCopy(const wchar_t* localAppData, const wchar_t* entry, co
 
 void RunCleanupMode(const wchar_t* windowTitle) {
     HWND running = FindRunningPanel(windowTitle);
-    Platform().OutputDebugString(L"uninstall");
+    Platform().OutputDebugString(debugger_line::kCleanupStarted);
 
     wchar_t localAppData[kPathUnits];
     const DWORD got = GetEnvironmentVariableW(L"LOCALAPPDATA", localAppData, kPathUnits);
     if (got == 0) {
-        Platform().OutputDebugString(L"szLocalAppDataPath == NULL");
+        Platform().OutputDebugString(debugger_line::kNoLocalAppData);
         return;
     }
 

@@ -5,23 +5,18 @@
 #include "framework/Handles.h"
 #include "platform/Platform.h"
 
-namespace {
-// The library's four operations, as the panel will look them up.
-struct Operation {
-    LPCSTR entry;
-    const wchar_t* name;
-};
-const Operation kOperations[] = {
-    {TELVARION_INSTALL_NAME, L"InstallTelvarion"},
-    {TELVARION_UNINSTALL_NAME, L"UninstallTelvarion"},
-    {MAKEINTRESOURCEA(TELVARION_GETVOLUMES_ORDINAL), L"ordinal 5"},
-    {MAKEINTRESOURCEA(TELVARION_SETVOLUMES_ORDINAL), L"ordinal 6"},
-};
-}  // namespace
-
 const wchar_t* MissingDeviceOperation(HMODULE library) {
-    for (const Operation& operation : kOperations)
-        if (!GetProcAddress(library, operation.entry)) return operation.name;
+    // The contract's operations, as the panel will look them up.
+    struct Operation {
+        LPCSTR entry;
+        const wchar_t* description;
+    };
+#define TELVARION_LOADER_OPERATION(name, ordinal, binding, result, parameters) \
+    {name##Operation::Entry(), name##Operation::kDescription},
+    const Operation operations[] = {TELVARION_DEVICE_OPERATIONS(TELVARION_LOADER_OPERATION)};
+#undef TELVARION_LOADER_OPERATION
+    for (const Operation& operation : operations)
+        if (!GetProcAddress(library, operation.entry)) return operation.description;
     return nullptr;
 }
 

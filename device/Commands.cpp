@@ -4,6 +4,7 @@
 #include "config/Configuration.h"
 #include "config/ProgramPath.h"
 #include "diag/DebugTrace.h"
+#include "diag/DebuggerLines.h"
 #include "framework/Text.h"
 #include "i18n/LanguageSelection.h"
 #include "ids.h"
@@ -64,7 +65,7 @@ void CTelvarionDlg::OpenLink(const wchar_t* key) {
 }
 
 void CTelvarionDlg::QuitApplication(bool launchSibling) {
-    Platform().OutputDebugString(L"Uninstall Telvarion.dll");
+    Platform().OutputDebugString(debugger_line::kStoppingLibrary);
     m_library.Uninstall();
 
     if (launchSibling) {
@@ -76,13 +77,13 @@ void CTelvarionDlg::QuitApplication(bool launchSibling) {
         if (ProgramPath(path, name)) {
             Platform().ShellExecute(m_hWnd, L"open", path, kSiblingArgument, nullptr, SW_SHOWDEFAULT);
             Platform().OutputDebugString(path);
-            Platform().OutputDebugString(L"Run Kelvorshunt.exe");
+            Platform().OutputDebugString(debugger_line::kSiblingStarted);
         }
     }
 
     DestroyWindow(m_hWnd);
     PostQuitMessage(0);
-    Platform().OutputDebugString(L"::PostQuitMessage");
+    Platform().OutputDebugString(debugger_line::kQuit);
 }
 
 LRESULT CTelvarionDlg::OnTrayNotify(WPARAM wp, LPARAM lp) { return m_trayIcon.OnTrayNotification(wp, lp); }

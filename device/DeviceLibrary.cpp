@@ -2,11 +2,10 @@
 #include "ids.h"
 
 namespace {
-// GetProcAddress hands back a generic pointer; the contract header gives the real types.
-template <class Fn>
-Fn Lookup(HMODULE module, LPCSTR name) {
-    if (!module) return nullptr;
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+// The operation in `module`, or null without a module.
+template <class Operation>
+typename Operation::Fn Lookup(HMODULE module) {
+    return module ? FindDeviceOperation<Operation>(module) : nullptr;
 }
 }  // namespace
 
@@ -14,18 +13,18 @@ CDeviceLibrary::~CDeviceLibrary() { Free(); }
 
 void CDeviceLibrary::Attach(HMODULE module) {
     m_module.Reset(module);
-    m_getVolumes = Lookup<GetVolumesFn>(module, MAKEINTRESOURCEA(TELVARION_GETVOLUMES_ORDINAL));
-    m_setVolumes = Lookup<SetVolumesFn>(module, MAKEINTRESOURCEA(TELVARION_SETVOLUMES_ORDINAL));
+    m_getVolumes = Lookup<GetVolumesOperation>(module);
+    m_setVolumes = Lookup<SetVolumesOperation>(module);
 }
 
 HWND CDeviceLibrary::Install(HWND panel) {
-    auto install = Lookup<InstallTelvarionFn>(m_module.Get(), TELVARION_INSTALL_NAME);
+    auto install = Lookup<InstallTelvarionOperation>(m_module.Get());
     m_window = install ? install(panel) : nullptr;
     return m_window;
 }
 
 void CDeviceLibrary::Uninstall() {
-    if (auto uninstall = Lookup<UninstallTelvarionFn>(m_module.Get(), TELVARION_UNINSTALL_NAME)) uninstall();
+    if (auto uninstall = Lookup<UninstallTelvarionOperation>(m_module.Get())) uninstall();
 }
 
 void CDeviceLibrary::GetVolumes(int* speaker, int* mic) const {

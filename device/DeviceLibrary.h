@@ -11,8 +11,8 @@ public:
     CDeviceLibrary(const CDeviceLibrary&) = delete;
     CDeviceLibrary& operator=(const CDeviceLibrary&) = delete;
 
-    // Takes the loaded module and binds ordinals 5 and 6 through it; a module held before is
-    // freed.
+    // Takes the loaded module and binds GetVolumes and SetVolumes through it; a module held
+    // before is freed.
     void Attach(HMODULE module);
     HMODULE Module() const { return m_module.Get(); }
     HWND Window() const { return m_window; }

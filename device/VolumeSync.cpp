@@ -1,5 +1,6 @@
 #include "device/VolumeSync.h"
 #include "config/Configuration.h"
+#include "diag/DebuggerLines.h"
 #include "framework/Text.h"
 #include "ids.h"
 #include "platform/Platform.h"
@@ -56,7 +57,7 @@ void CVolumeSync::ApplySavedVolumes() {
     const int speaker = SavedVolume(L"iSpkVolume");
     const int mic = SavedVolume(L"iMicVolume");
     m_library.SetVolumes(speaker, mic);
-    DebugLine(L"Set : speak = %d, mic = %d", speaker, mic);
+    DebugLine(debugger_line::kVolumesSet, speaker, mic);
     SetTimer(m_panel.GetSafeHwnd(), kTimerPollVolumes, 1000, nullptr);
     Poll();
 }
@@ -73,7 +74,7 @@ void CVolumeSync::Poll() {
 
     int speaker = -1, mic = -1;
     m_library.GetVolumes(&speaker, &mic);
-    DebugLine(L"Get speak = %d, mic = %d", speaker, mic);
+    DebugLine(debugger_line::kVolumesPolled, speaker, mic);
 
     ShowVolume(m_speaker, speaker);
     ShowVolume(m_mic, mic);

@@ -1,4 +1,6 @@
-// The library's exported operations. Telvarion.def gives the names and ordinals.
+// The library's exported operations. The build writes the export list (cmake/DeviceLibrary.cmake):
+// the contract's operations by the names and ordinals of device/DeviceLibraryContract.h, the
+// simulator's own as simulator/CMakeLists.txt gives them.
 
 #include "simulator/Commands.h"
 #include "simulator/Device.h"
@@ -11,6 +13,7 @@
 
 #include <cwchar>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -78,3 +81,9 @@ int WINAPI TelvarionSimJournal(wchar_t* buffer, int size) {
 
 void WINAPI TelvarionSimClearJournal(void) { sim::ClearJournal(); }
 }
+
+// Each operation of the contract has exactly the signature the program calls it with.
+#define TELVARION_CHECK_SIGNATURE(name, ordinal, binding, result, parameters) \
+    static_assert(std::is_same_v<decltype(&name), name##Fn>, #name " differs from the contract");
+TELVARION_DEVICE_OPERATIONS(TELVARION_CHECK_SIGNATURE)
+#undef TELVARION_CHECK_SIGNATURE

@@ -6,8 +6,10 @@
 //   telvarion_startup_bench.exe DIST_DIR FLOOR_EXE STEPS_EXE [PAIRS] [IDLE_SECONDS]
 #include "tests/bench/ProcessProbe.h"
 #include "tests/support/Debuggee.h"
+#include "tests/support/DebuggerLine.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -218,7 +220,8 @@ IdleRun Idle(TrayWatcher& tray, const std::wstring& dist, const std::wstring& fl
     for (size_t i = firstLine; i < lines.size(); ++i) {
         if (lines[i].find("sim: GetVolumes") != std::string::npos)
             ++run.getVolumes;
-        else if (lines[i].find("Get speak") == std::string::npos)  // the program's own line of each poll
+        else if (lines[i].find(Narrow(DebuggerLineStart(debugger_line::kVolumesPolled))) ==
+                 std::string::npos)  // the program's own line of each poll
             ++run.otherLines;
     }
     run.ok = host.Ok() && !child.Exited();

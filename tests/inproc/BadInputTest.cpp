@@ -12,6 +12,7 @@
 #include "i18n/LanguageSelection.h"
 #include "tests/inproc/MenuDriver.h"
 #include "tests/inproc/PanelFixture.h"
+#include "tests/support/DebuggerLine.h"
 #include "tests/support/Text.h"
 
 #include <cstdio>
@@ -614,7 +615,7 @@ TEST_CASE("bad input: over-long APPDATA, LOCALAPPDATA and user name") {
         if (c.localAppDataUnits) {
             // The clean-up mode cannot search the store: it deletes nothing and says so.
             RunCleanupMode(L"no such window");
-            CHECK(f.seam.HasDebugLine(L"uninstall"));
+            CHECK(f.seam.HasDebugLine(debugger_line::kCleanupStarted));
             CHECK(FileExists(store + L"\\Custom.ini"));
         }
         CheckContained(f, watch);

@@ -6,6 +6,7 @@
 #include "config/Configuration.h"
 #include "tests/inproc/ProgramTree.h"
 #include "tests/inproc/SeamRecorder.h"
+#include "tests/support/DebuggerLine.h"
 #include "tests/support/Text.h"
 
 #include <string>
@@ -55,7 +56,7 @@ TEST_CASE("clean-up mode: only a name that is one plain path element leads to a 
         CreateDirectoryW((local.Path() + L"\\VirtualStore\\Program Files").c_str(), nullptr);
 
         RunCleanupMode(L"no such window");
-        CHECK(seam.HasDebugLine(L"uninstall"));
+        CHECK(seam.HasDebugLine(debugger_line::kCleanupStarted));
         CHECK_MESSAGE(FileExists(local.Path() + L"\\" + c.target) != c.deleted,
                       std::string(c.deleted ? "the name's own copy was expected to be deleted"
                                             : "nothing was expected to be deleted for this name"));

@@ -4,6 +4,7 @@
 #include "config/Configuration.h"
 #include "i18n/LanguageSelection.h"
 #include "tests/inproc/PanelFixture.h"
+#include "tests/support/DebuggerLine.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Text.h"
 
@@ -32,8 +33,7 @@ public:
         m_tap.onShell = [this](const ShellCall& call) { Add("shell: " + Narrow(call.file)); };
         m_tap.onDebug = [this](const std::wstring& text) {
             std::string line = "debug: " + Narrow(text);
-            if (line == "debug: ::PostQuitMessage")
-                line += IsWindow(m_fixture.Hwnd()) ? " (panel alive)" : " (panel gone)";
+            if (text == debugger_line::kQuit) line += IsWindow(m_fixture.Hwnd()) ? " (panel alive)" : " (panel gone)";
             Add(line);
         };
     }
@@ -211,8 +211,9 @@ TEST_CASE("commands: Exit and the session's end stop the library first, then rem
             SendMessageW(panel, c.message, c.wParam, c.lParam);
             events = timeline.Events();
         }
-        const std::vector<std::string> expected = {"debug: Uninstall Telvarion.dll", "library stopped", "tray: delete",
-                                                   "debug: ::PostQuitMessage (panel gone)"};
+        const std::vector<std::string> expected = {"debug: " + Narrow(debugger_line::kStoppingLibrary),
+                                                   "library stopped", "tray: delete",
+                                                   "debug: " + Narrow(debugger_line::kQuit) + " (panel gone)"};
         CHECK(events == expected);
         CHECK(TakeQuitMessage());
         CHECK_FALSE(IsWindow(panel));

@@ -4,6 +4,7 @@
 #include "config/Configuration.h"
 #include "i18n/LanguageSelection.h"
 #include "tests/inproc/PanelFixture.h"
+#include "tests/support/DebuggerLine.h"
 #include "tests/support/Text.h"
 
 #include <map>
@@ -259,8 +260,9 @@ TEST_CASE("status: adapters 0x0540 to 0x056F go to the sibling program, whatever
             ArrivedPanel a(wParam);
             std::vector<std::string> lines;
             for (const std::wstring& line : a.f.seam.debug) lines.push_back(Narrow(line));
-            const std::vector<std::string> expected = {"Uninstall Telvarion.dll", Narrow(a.SiblingPath()),
-                                                       "Run Kelvorshunt.exe", "::PostQuitMessage"};
+            const std::vector<std::string> expected = {Narrow(debugger_line::kStoppingLibrary), Narrow(a.SiblingPath()),
+                                                       Narrow(debugger_line::kSiblingStarted),
+                                                       Narrow(debugger_line::kQuit)};
             CHECK(lines == expected);
         }
     }

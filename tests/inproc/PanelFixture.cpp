@@ -6,6 +6,7 @@
 #include "ui/PanelLook.h"
 
 namespace {
+// One of the simulator's own exports (SimulatorControl.h), by name.
 template <class Fn>
 Fn Export(HMODULE module, const char* name) {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
@@ -23,7 +24,7 @@ PanelFixture::~PanelFixture() {
     // A panel that did not quit leaves the library started; stop it as the exit path would,
     // so the library's window does not outlive its module.
     if (panel && IsWindow(panel->LibraryWindow())) {
-        if (auto uninstall = Export<UninstallTelvarionFn>(m_simulator, TELVARION_UNINSTALL_NAME)) uninstall();
+        if (auto uninstall = FindDeviceOperation<UninstallTelvarionOperation>(m_simulator)) uninstall();
     }
     if (Hwnd()) DestroyWindow(Hwnd());
     panel.reset();

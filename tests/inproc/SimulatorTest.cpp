@@ -88,10 +88,10 @@ public:
     Simulator() {
         m_module = LoadLibraryW((TestExeDir() + L"\\Telvarion.dll").c_str());
         REQUIRE_MESSAGE(m_module, "Telvarion.dll is expected beside the test executable");
-        install = Bind<InstallTelvarionFn>(m_module, TELVARION_INSTALL_NAME);
-        uninstall = Bind<UninstallTelvarionFn>(m_module, TELVARION_UNINSTALL_NAME);
-        getVolumes = Bind<GetVolumesFn>(m_module, MAKEINTRESOURCEA(TELVARION_GETVOLUMES_ORDINAL));
-        setVolumes = Bind<SetVolumesFn>(m_module, MAKEINTRESOURCEA(TELVARION_SETVOLUMES_ORDINAL));
+        install = FindDeviceOperation<InstallTelvarionOperation>(m_module);
+        uninstall = FindDeviceOperation<UninstallTelvarionOperation>(m_module);
+        getVolumes = FindDeviceOperation<GetVolumesOperation>(m_module);
+        setVolumes = FindDeviceOperation<SetVolumesOperation>(m_module);
         command = Bind<TelvarionSimCommandFn>(m_module, "TelvarionSimCommand");
         journal = Bind<TelvarionSimJournalFn>(m_module, "TelvarionSimJournal");
         clearJournal = Bind<TelvarionSimClearJournalFn>(m_module, "TelvarionSimClearJournal");

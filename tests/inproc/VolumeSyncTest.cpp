@@ -4,6 +4,7 @@
 #include <doctest/doctest.h>
 #include "config/Configuration.h"
 #include "tests/inproc/PanelFixture.h"
+#include "tests/support/DebuggerLine.h"
 #include "tests/support/Text.h"
 
 #include <string>
@@ -49,11 +50,11 @@ TEST_CASE("volumes: an arrival with no saved volumes") {
 
     SUBCASE("applies 100 and 100, two seconds after the arrival") {
         CHECK_MESSAGE(applied >= 1800, "applied " << applied << " ms after the arrival, before its timer was due");
-        CHECK(f.seam.HasDebugLine(L"Set : speak = 100, mic = 100"));
+        CHECK(f.seam.HasDebugLine(FilledDebuggerLine(debugger_line::kVolumesSet, 100, 100)));
     }
     SUBCASE("polls at once and enables both sliders at the adapter's volumes") {
         CHECK(Contains(f.Journal(), L"sim: SetVolumes 100 100\nsim: GetVolumes 100 100\n"));
-        CHECK(f.seam.HasDebugLine(L"Get speak = 100, mic = 100"));
+        CHECK(f.seam.HasDebugLine(FilledDebuggerLine(debugger_line::kVolumesPolled, 100, 100)));
         CHECK(Enabled(f, IDC_SLIDER_SPEAKER));
         CHECK(Enabled(f, IDC_SLIDER_MIC));
         CHECK(Pos(f, IDC_SLIDER_SPEAKER) == 100);
@@ -62,7 +63,8 @@ TEST_CASE("volumes: an arrival with no saved volumes") {
     SUBCASE("then polls every second; a microphone the adapter lacks disables its slider where it stands") {
         f.Sim(L"volumes 30 -1");
         // The next poll, at most a second away, shows the change; the wait leaves room for a busy machine.
-        REQUIRE(PumpUntil([&] { return f.seam.HasDebugLine(L"Get speak = 30, mic = -1"); }, 2500));
+        REQUIRE(PumpUntil(
+            [&] { return f.seam.HasDebugLine(FilledDebuggerLine(debugger_line::kVolumesPolled, 30, -1)); }, 2500));
         CHECK(Enabled(f, IDC_SLIDER_SPEAKER));
         CHECK(Pos(f, IDC_SLIDER_SPEAKER) == 30);
         CHECK_FALSE(Enabled(f, IDC_SLIDER_MIC));
@@ -70,13 +72,15 @@ TEST_CASE("volumes: an arrival with no saved volumes") {
         CHECK_MESSAGE(CountOf(f.Journal(), L"sim: SetVolumes") == 1, "polling sets nothing");
 
         f.Sim(L"volumes 30 45");
-        REQUIRE(PumpUntil([&] { return f.seam.HasDebugLine(L"Get speak = 30, mic = 45"); }, 2500));
+        REQUIRE(PumpUntil(
+            [&] { return f.seam.HasDebugLine(FilledDebuggerLine(debugger_line::kVolumesPolled, 30, 45)); }, 2500));
         CHECK_MESSAGE(Enabled(f, IDC_SLIDER_MIC), "the microphone's slider is enabled again once it has a volume");
         CHECK(Pos(f, IDC_SLIDER_MIC) == 45);
     }
     SUBCASE("a removal disables both sliders where they stand and ends the polling") {
         f.Sim(L"volumes 30 45");
-        REQUIRE(PumpUntil([&] { return f.seam.HasDebugLine(L"Get speak = 30, mic = 45"); }, 2500));
+        REQUIRE(PumpUntil(
+            [&] { return f.seam.HasDebugLine(FilledDebuggerLine(debugger_line::kVolumesPolled, 30, 45)); }, 2500));
         f.Sim(L"remove");
         REQUIRE(PumpUntil([&] { return !f.panel->DevicePresent(); }, 3000));
         CHECK_FALSE(Enabled(f, IDC_SLIDER_SPEAKER));
@@ -115,7 +119,7 @@ TEST_CASE("volumes: an arrival followed at once by a removal still applies the v
     REQUIRE(f.WaitForJournal(L"sim: SetVolumes 80 60\n", 5000));
     // Nobody answers the poll now: both stay -1 and both sliders stay off.
     CHECK(PumpUntil([&] { return CountOf(f.Journal(), L"sim: GetVolumes -1 -1") >= 2; }, 2500));
-    CHECK(f.seam.HasDebugLine(L"Get speak = -1, mic = -1"));
+    CHECK(f.seam.HasDebugLine(FilledDebuggerLine(debugger_line::kVolumesPolled, -1, -1)));
     CHECK_FALSE(Enabled(f, IDC_SLIDER_SPEAKER));
     CHECK_FALSE(Enabled(f, IDC_SLIDER_MIC));
 }
@@ -142,8 +146,7 @@ TEST_CASE("volumes: saved volumes as the adapter gets them") {
         f.seam.Clear();
         SendMessageW(f.Hwnd(), WM_TIMER, kTimerApplyVolumes, 0);
         CHECK(Contains(f.Journal(), L"sim: SetVolumes " + sent + L"\n"));
-        CHECK(f.seam.HasDebugLine(L"Set : speak = " + std::to_wstring(c.sentSpeaker) + L", mic = " +
-                                  std::to_wstring(c.sentMic)));
+        CHECK(f.seam.HasDebugLine(FilledDebuggerLine(debugger_line::kVolumesSet, c.sentSpeaker, c.sentMic)));
     }
 }
 

@@ -5,6 +5,7 @@
 // describes it, the notices page, and the portable archive. Each case that installs starts from a
 // machine without Telvarion.
 #include <doctest/doctest.h>
+#include "diag/DebuggerLines.h"
 #include "tests/install/ProcessTree.h"
 #include "tests/support/Debuggee.h"
 #include "tests/support/ProgramWindows.h"
@@ -323,7 +324,8 @@ TEST_CASE("upgrade: a newer release ends the running older one, keeps the saved 
     const TreeRun upgrade = Setup(newer, dir);
     REQUIRE_MESSAGE(upgrade.finished, upgrade.Transcript());
     CHECK(upgrade.exitCode == 0);
-    CHECK_MESSAGE(upgrade.HasExactLine("uninstall"), "the installed program's *exit* mode ran\n", upgrade.Transcript());
+    CHECK_MESSAGE(upgrade.HasExactLine(Narrow(debugger_line::kCleanupStarted)),
+                  "the installed program's *exit* mode ran\n", upgrade.Transcript());
     CHECK_MESSAGE(old.child->WaitForExit(kStart), "the running older version ended\n", old.child->Transcript());
     CHECK(ReadIni(dir + L"\\Resource\\Custom.ini", L"SoftInfo", L"Version") == newer.version);
     CHECK(RegText(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion") == newer.version);
@@ -407,8 +409,8 @@ TEST_CASE("uninstall: the silent uninstaller ends the program, leaves nothing in
         REQUIRE_MESSAGE(uninstall.started, "the uninstall entry names a quiet uninstaller");
         REQUIRE_MESSAGE(uninstall.finished, uninstall.Transcript());
         CHECK(uninstall.exitCode == 0);
-        CHECK_MESSAGE(uninstall.HasExactLine("uninstall"), "the installed program's *exit* mode ran\n",
-                      uninstall.Transcript());
+        CHECK_MESSAGE(uninstall.HasExactLine(Narrow(debugger_line::kCleanupStarted)),
+                      "the installed program's *exit* mode ran\n", uninstall.Transcript());
         if (c.running) {
             CHECK_MESSAGE(program.child->WaitForExit(kStart), "the running instance ended\n",
                           program.child->Transcript());

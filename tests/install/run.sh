@@ -6,12 +6,13 @@
 # (out/wine-install64); each is ended again when its run ends.
 #
 # From ctest: TELVARION_DIST (the built tree), TELVARION_SEAL (the host's sealing tool),
-# TELVARION_INSTALL_TESTS (the Windows driver), TELVARION_STUBS (stand-in libraries),
+# TELVARION_INSTALL_TESTS (the Windows driver), TELVARION_STAND_INS (stand-ins for the
+# adapter maker's library, one folder each),
 # TELVARION_VERSION (the project's version), TELVARION_INSTALL_WORK (a scratch folder),
 # TELVARION_SYMBOLS (the program before the strip), TELVARION_ART (the drawn pictures).
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-: "${TELVARION_DIST:?}" "${TELVARION_SEAL:?}" "${TELVARION_INSTALL_TESTS:?}" "${TELVARION_STUBS:?}"
+: "${TELVARION_DIST:?}" "${TELVARION_SEAL:?}" "${TELVARION_INSTALL_TESTS:?}" "${TELVARION_STAND_INS:?}"
 : "${TELVARION_VERSION:?}" "${TELVARION_INSTALL_WORK:?}" "${TELVARION_SYMBOLS:?}" "${TELVARION_ART:?}"
 work=$TELVARION_INSTALL_WORK
 rm -rf "$work"
@@ -91,17 +92,20 @@ check_signed() {
 }
 
 # A device library without the whole contract is refused with a message that names the gap,
-# and nothing is made.
-refusals=(
-    "no-install-name.dll|InstallTelvarion (by name)"
-    "no-uninstall-name.dll|UninstallTelvarion (by name)"
-    "no-ordinal-5.dll|ordinal 5"
-    "no-ordinal-6.dll|ordinal 6"
-    "../../CMakeCache.txt|is not a Windows library"
+# and nothing is made: for each operation of the contract (device/DeviceLibraryContract.h), the
+# stand-in that lacks it as the program finds it, by name or by ordinal.
+refusals=()
+while read -r name ordinal binding; do
+    if [ "$binding" = name ]; then gap="$name (by name)"; else gap="ordinal $ordinal"; fi
+    refusals+=("without-$name/Telvarion.dll|$gap")
+done < <(python3 "$ROOT/tools/contract/device_operations.py")
+[ ${#refusals[@]} -gt 0 ] || { echo "FAIL: no operations in the device library's contract"; exit 1; }
+refusals+=(
+    "../CMakeCache.txt|is not a Windows library"
     "missing.dll|no such library"
 )
 for refusal in "${refusals[@]}"; do
-    file=$TELVARION_STUBS/${refusal%%|*} expected=${refusal#*|}
+    file=$TELVARION_STAND_INS/${refusal%%|*} expected=${refusal#*|}
     log=$work/refused.log
     if package --out "$work/refused" --version 9.9.9 --library "$file" >"$log" 2>&1; then
         fail "a release with $file was made"
@@ -126,14 +130,14 @@ EOF
 chmod +x "$shim/osslsigncode"
 rm -f "$work/osslsigncode.log"
 if PATH="$shim:$PATH" TELVARION_SIGN_PASSWORD="test password" package --out "$work/real" --version 9.9.9 \
-        --library "$TELVARION_STUBS/complete.dll" --sign "$pki/signer.pfx" >"$work/real.log" 2>&1; then
+        --library "$TELVARION_STAND_INS/complete/Telvarion.dll" --sign "$pki/signer.pfx" >"$work/real.log" 2>&1; then
     [ "$(grep -c '^sign ' "$work/osslsigncode.log")" = 3 ] || fail "not three signatures: $(cat "$work/osslsigncode.log")"
     grep -q '^sign .* -n Telvarion uninstaller ' "$work/osslsigncode.log" || fail "the uninstaller was not signed"
     grep -qF "test password" "$work/osslsigncode.log" && fail "the password was on osslsigncode's command line"
     for artefact in Telvarion-9.9.9-setup.exe Telvarion-9.9.9-portable.zip Telvarion-9.9.9-symbols.zip SHA256SUMS; do
         [ -f "$work/real/$artefact" ] || fail "no $artefact in $(ls "$work/real")"
     done
-    python3 - "$work/real/Telvarion-9.9.9-portable.zip" "$TELVARION_STUBS/complete.dll" <<'EOF' || fail "the archive does not carry the given library"
+    python3 - "$work/real/Telvarion-9.9.9-portable.zip" "$TELVARION_STAND_INS/complete/Telvarion.dll" <<'EOF' || fail "the archive does not carry the given library"
 import sys, zipfile
 with zipfile.ZipFile(sys.argv[1]) as archive:
     sys.exit(archive.read('Telvarion/Telvarion.dll') != open(sys.argv[2], 'rb').read())

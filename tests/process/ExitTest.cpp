@@ -3,6 +3,7 @@
 // notes each start in a log file.
 #include <doctest/doctest.h>
 #include "tests/process/Deployment.h"
+#include "tests/support/DebuggerLine.h"
 #include "tests/support/Text.h"
 
 #include <string>
@@ -69,10 +70,10 @@ TEST_CASE("exit: the tray menu's Exit stops the library, then ends the program w
     PostMessageW(panel, 2028 /* WM_TRAYICON_COMMAND */, 9510 /* TRAYCMD_MENU */, 32771 /* Exit */);
     REQUIRE_MESSAGE(child->WaitForExit(kTimeout), child->Transcript());
     CHECK(child->ExitCode() == 0);
-    CHECK_MESSAGE(
-        AllFound(InOrder(*child, {"Uninstall Telvarion.dll", "sim: UninstallTelvarion", "::PostQuitMessage"})),
-        child->Transcript());
-    CHECK_FALSE(child->HasLine("Run Kelvorshunt.exe"));
+    CHECK_MESSAGE(AllFound(InOrder(*child, {Narrow(debugger_line::kStoppingLibrary), "sim: UninstallTelvarion",
+                                            Narrow(debugger_line::kQuit)})),
+                  child->Transcript());
+    CHECK_FALSE(child->HasLine(Narrow(debugger_line::kSiblingStarted)));
     CHECK(s.Starts().empty());
 }
 
@@ -89,8 +90,9 @@ TEST_CASE("exit: an adapter of the sibling program starts the sibling with Q7R a
     REQUIRE(SimulatorCommand(child->ProcessId(), L"arrive 0x0540"));
     REQUIRE_MESSAGE(child->WaitForExit(kTimeout), child->Transcript());
     CHECK(child->ExitCode() == 0);
-    CHECK_MESSAGE(AllFound(InOrder(*child, {"Uninstall Telvarion.dll", "sim: UninstallTelvarion", "\\Kelvorshunt.exe",
-                                            "Run Kelvorshunt.exe", "::PostQuitMessage"})),
+    CHECK_MESSAGE(AllFound(InOrder(
+                      *child, {Narrow(debugger_line::kStoppingLibrary), "sim: UninstallTelvarion", "\\Kelvorshunt.exe",
+                               Narrow(debugger_line::kSiblingStarted), Narrow(debugger_line::kQuit)})),
                   child->Transcript());
 
     // The sibling runs on its own; give it the time to note its start.

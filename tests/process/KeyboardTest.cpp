@@ -2,6 +2,7 @@
 // slider has the keyboard, and a key on it changes the adapter's volume once and saves it.
 #include <doctest/doctest.h>
 #include "tests/process/Deployment.h"
+#include "tests/support/DebuggerLine.h"
 #include "tests/support/Text.h"
 
 #include <commctrl.h>
@@ -27,7 +28,7 @@ TEST_CASE("keyboard: Show panel gives the speaker slider the keyboard, and a key
     const HWND panel = FindPanel(child->ProcessId(), kTimeout);
     REQUIRE_MESSAGE(panel, child->Transcript());
     // Two seconds after the arrival the saved volumes go to the adapter and the poll begins.
-    const int polled = child->WaitForLine("Get speak = ", kTimeout);
+    const int polled = child->WaitForLine(Narrow(DebuggerLineStart(debugger_line::kVolumesPolled)), kTimeout);
     REQUIRE_MESSAGE(polled >= 0, child->Transcript());
     const HWND speaker = GetDlgItem(panel, 1059);
     const int before = static_cast<int>(SendMessageW(speaker, TBM_GETPOS, 0, 0));

@@ -3,8 +3,11 @@
 // arriving while a menu or a box is open, windows of other programs that carry the panel's
 // title, and installation folder names that would lead out of the VirtualStore tree.
 #include <doctest/doctest.h>
+#include "device/DeviceLibraryContract.h"
 #include "tests/process/Deployment.h"
+#include "tests/support/DebuggerLine.h"
 #include "tests/support/Pump.h"
+#include "tests/support/Text.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -104,20 +107,24 @@ private:
 // Starts the clean-up mode in `tree` and waits for it to end.
 bool RunExitMode(const Deployment& tree) {
     auto cleaner = tree.Start(L"*exit*");
-    return cleaner && cleaner->WaitForExit(kTimeout) && cleaner->HasLine("uninstall");
+    return cleaner && cleaner->WaitForExit(kTimeout) && cleaner->HasLine(Narrow(debugger_line::kCleanupStarted));
 }
 
 }  // namespace
 
 TEST_CASE("reliability: a device library lacking one of its four operations is refused at start") {
-    const wchar_t* const lacking[] = {L"InstallTelvarion", L"UninstallTelvarion", L"GetVolumes", L"SetVolumes"};
+    // One stand-in for each operation of the contract, which lacks just that one as the program
+    // finds it (tests/CMakeLists.txt).
+#define TELVARION_OPERATION_NAME(name, ordinal, binding, result, parameters) L"" #name,
+    const wchar_t* const lacking[] = {TELVARION_DEVICE_OPERATIONS(TELVARION_OPERATION_NAME)};
+#undef TELVARION_OPERATION_NAME
     for (const wchar_t* operation : lacking) {
         CAPTURE(std::string(operation, operation + wcslen(operation)));
         Deployment tree;
         REQUIRE(tree.Ok());
-        const std::wstring faulty = TestExeDir() + L"\\..\\simulator-lacking\\" + operation + L"\\Telvarion.dll";
+        const std::wstring faulty = TestExeDir() + L"\\..\\device-stand-ins\\without-" + operation + L"\\Telvarion.dll";
         REQUIRE_MESSAGE(CopyFileW(faulty.c_str(), (tree.App() + L"\\Telvarion.dll").c_str(), FALSE),
-                        "the faulty simulator build was expected beside the tests");
+                        "the faulty stand-in library was expected in the build folder");
         auto child = tree.Start();
         REQUIRE(child);
         MessageBoxWindow box = WaitForMessageBox(child->ProcessId(), kTimeout);

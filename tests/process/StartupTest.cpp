@@ -2,6 +2,7 @@
 // a missing device library and the trace switch.
 #include <doctest/doctest.h>
 #include "tests/process/Deployment.h"
+#include "tests/support/DebuggerLine.h"
 #include "tests/support/Text.h"
 
 #include <algorithm>
@@ -89,7 +90,7 @@ TEST_CASE("start-up: *exit* deletes the virtualised copies and ends the running 
     auto cleaner = tree.Start(L"*exit*");
     REQUIRE(cleaner);
     CHECK(cleaner->WaitForExit(kStart));
-    CHECK_MESSAGE(cleaner->HasLine("uninstall"), cleaner->Transcript());
+    CHECK_MESSAGE(cleaner->HasLine(Narrow(debugger_line::kCleanupStarted)), cleaner->Transcript());
     for (const Copy& c : copies) {
         CAPTURE(Narrow(c.folder));
         CHECK(FileExists(store + L"\\" + c.folder + L"\\Telvarion\\Resource\\Custom.ini") != c.deleted);
@@ -107,7 +108,7 @@ TEST_CASE("start-up: *exit* without LOCALAPPDATA ends at once and leaves the run
     auto noLocal = tree.Start(L"W4N *exit*", {{L"LOCALAPPDATA", L""}});
     REQUIRE(noLocal);
     CHECK(noLocal->WaitForExit(kStart));
-    CHECK_MESSAGE(noLocal->HasLine("szLocalAppDataPath == NULL"), noLocal->Transcript());
+    CHECK_MESSAGE(noLocal->HasLine(Narrow(debugger_line::kNoLocalAppData)), noLocal->Transcript());
     CHECK_FALSE(noLocal->HasLine("Telvarion.dll"));
     Sleep(500);
     CHECK_MESSAGE(!first.child->Exited(), "the running instance is not ended");
@@ -219,7 +220,7 @@ TEST_CASE("start-up: *exit* with a LOCALAPPDATA too long for the search pattern 
     auto longLocal = tree.Start(L"*exit*", {{L"LOCALAPPDATA", tree.LocalAppData() + L"\\" + std::wstring(250, L'y')}});
     REQUIRE(longLocal);
     CHECK(longLocal->WaitForExit(kStart));
-    CHECK_MESSAGE(longLocal->HasLine("uninstall"), longLocal->Transcript());
+    CHECK_MESSAGE(longLocal->HasLine(Narrow(debugger_line::kCleanupStarted)), longLocal->Transcript());
 }
 
 TEST_CASE("start-up: a program folder too deep for its configuration paths refuses to start") {

@@ -54,26 +54,38 @@ done
 [ -f "$dist/Telvarion.exe" ] && [ -d "$dist/Resource" ] && [ -d "$dist/Language" ] ||
     fail "no built installation tree in $dist"
 
-# The adapter maker's library must have the contract the program relies on: InstallTelvarion
-# and UninstallTelvarion by name, GetVolumes and SetVolumes as ordinals 5 and 6.
+# The adapter maker's library must have the contract the program relies on, as
+# device/DeviceLibraryContract.h declares it: each operation the program finds by name exported
+# by that name, each one it finds by ordinal exported at that ordinal.
 check_library() {
-    local file=$1 dump
+    local file=$1 dump contract
+    contract=$(python3 "$HERE/../contract/device_operations.py") || fail "the device library's contract cannot be read"
     [ -f "$file" ] || fail "refused: no such library: $file"
     dump=$(i686-w64-mingw32-objdump -p "$file" 2>/dev/null) ||
         fail "refused: $file is not a Windows library"
     grep -q 'file format pei-i386' <<<"$dump" ||
         fail "refused: $file is not a 32-bit Windows library; the program is 32-bit"
-    local names ordinals missing=()
+    local names ordinals name ordinal binding missing=() by_name=() by_ordinal=() at_ordinals=()
     names=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" | sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p')
     ordinals=$(sed -n 's/.*+base\[ *\([0-9]*\)\].*/\1/p' <<<"$dump")
-    for name in InstallTelvarion UninstallTelvarion; do
-        grep -qx "$name" <<<"$names" || missing+=("$name (by name)")
-    done
-    for ordinal in 5 6; do
-        grep -qx "$ordinal" <<<"$ordinals" || missing+=("ordinal $ordinal")
-    done
+    while read -r name ordinal binding; do
+        if [ "$binding" = name ]; then
+            by_name+=("$name")
+            grep -qx "$name" <<<"$names" || missing+=("$name (by name)")
+        else
+            by_ordinal+=("$name") at_ordinals+=("$ordinal")
+            grep -qx "$ordinal" <<<"$ordinals" || missing+=("ordinal $ordinal")
+        fi
+    done <<<"$contract"
     [ ${#missing[@]} -eq 0 ] ||
-        fail "refused: $file does not export $(IFS=,; echo "${missing[*]}" | sed 's/,/, /g'); Telvarion needs InstallTelvarion and UninstallTelvarion by name and GetVolumes and SetVolumes as ordinals 5 and 6"
+        fail "refused: $file does not export $(joined ", " "${missing[@]}"); Telvarion needs $(joined " and " "${by_name[@]}") by name and $(joined " and " "${by_ordinal[@]}") as ordinals $(joined " and " "${at_ordinals[@]}")"
+}
+# joined SEPARATOR WORDS...: the words with SEPARATOR between them.
+joined() {
+    local separator=$1 text=$2 word
+    shift 2
+    for word in "$@"; do text+=$separator$word; done
+    printf '%s' "$text"
 }
 
 edition=-demo

@@ -17,14 +17,9 @@ HMODULE g_library = nullptr;
 NOTIFYICONDATAW g_icon;
 constexpr UINT_PTR kPollTimer = 1;
 
-template <class Fn>
-Fn Export(LPCSTR name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(g_library, name)));
-}
-
 void PollVolumes(HWND dialog) {
     int speaker = -1, mic = -1;
-    if (auto get = Export<GetVolumesFn>(MAKEINTRESOURCEA(TELVARION_GETVOLUMES_ORDINAL))) get(&speaker, &mic);
+    if (auto get = FindDeviceOperation<GetVolumesOperation>(g_library)) get(&speaker, &mic);
     if (speaker != -1) SendDlgItemMessageW(dialog, IDC_SLIDER_SPEAKER, TBM_SETPOS, TRUE, speaker);
     if (mic != -1) SendDlgItemMessageW(dialog, IDC_SLIDER_MIC, TBM_SETPOS, TRUE, mic);
 }
@@ -32,7 +27,7 @@ void PollVolumes(HWND dialog) {
 INT_PTR CALLBACK FloorProc(HWND dialog, UINT msg, WPARAM, LPARAM) {
     switch (msg) {
     case WM_INITDIALOG:
-        if (auto install = Export<InstallTelvarionFn>(TELVARION_INSTALL_NAME)) install(dialog);
+        if (auto install = FindDeviceOperation<InstallTelvarionOperation>(g_library)) install(dialog);
         g_icon.cbSize = sizeof g_icon;
         g_icon.hWnd = dialog;
         g_icon.uID = IDR_TRAYMENU;
@@ -54,7 +49,7 @@ INT_PTR CALLBACK FloorProc(HWND dialog, UINT msg, WPARAM, LPARAM) {
     case WM_DESTROY:
         KillTimer(dialog, kPollTimer);
         Shell_NotifyIconW(NIM_DELETE, &g_icon);
-        if (auto uninstall = Export<UninstallTelvarionFn>(TELVARION_UNINSTALL_NAME)) uninstall();
+        if (auto uninstall = FindDeviceOperation<UninstallTelvarionOperation>(g_library)) uninstall();
         return TRUE;
     }
     return FALSE;
