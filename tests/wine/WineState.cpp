@@ -122,6 +122,9 @@ size_t Print(const wchar_t* kind, const Lines& lines) {
 }  // namespace
 
 int wmain() {
+    // The first call to the window system starts the session's desktop process when none runs;
+    // done first, that process is in the listing with the windows it owns.
+    GetDesktopWindow();
     const size_t processes = Print(L"process", Processes());
     const size_t atoms = Print(L"atom", Atoms(false));
     const size_t stationAtoms = Print(L"station-atom", Atoms(true));
