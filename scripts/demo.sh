@@ -25,8 +25,14 @@ fi
 export TELVARION_WINE_STATE="$ROOT/out/wine-demo-xvfb"
 export TELVARION_FORCE_XVFB=1
 source "$ROOT/tests/wine/env.sh"
+# One cleanup for everything the session leaves behind: the server and display, the scratch folder.
+WORK=$(mktemp -d)
+cleanup() {
+    telvarion_wine_down || true   # its wineserver -k fails when the server has gone
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
 telvarion_wine_up
-trap 'telvarion_wine_down || true' EXIT   # its wineserver -k fails when the server has gone
 OUT="$ROOT/out/run"
 rm -rf "$OUT" && mkdir -p "$OUT"
 log="$OUT/session.log"
@@ -43,8 +49,8 @@ done
 # second and the first in the file, see tools/art/make_art.py), magnified pixel for pixel to 96,
 # over a dark taskbar above and a light one below.
 status_row() {
-    local work name ico bg made
-    work=$(mktemp -d)
+    local work=$WORK/status name ico bg
+    mkdir -p "$work"
     local tiles=()
     for name in SKYPEOK_NODEVICE SKYPEOK_IDLE SKYPEOK_OFFHOOK NOSKYPE_NODEVICE NOSKYPE_IDLE NOSKYPE_OFFHOOK; do
         ico="$DIST/Resource/$name.ico"
@@ -53,14 +59,11 @@ status_row() {
             rows+=(\( \( "${ico}[1]" -sample 600% \) \( "${ico}[0]" -sample 300% \)
                    -background "$bg" -alpha remove -bordercolor "$bg" -border 6 +append \))
         done
-        convert "${rows[@]}" -append -colorspace Gray "$work/$name.png" || { rm -rf "$work"; return 1; }
+        convert "${rows[@]}" -append -colorspace Gray "$work/$name.png" || return 1
         tiles+=(-label "$name" "$work/$name.png")
     done
     montage -font DejaVu-Sans -pointsize 14 -background '#e8e8e8' "${tiles[@]}" -tile 6x1 -geometry +10+10 \
             -title 'Status icons in greyscale: 16 and 32 pixels, over a dark and a light taskbar' "$1"
-    made=$?
-    rm -rf "$work"
-    return $made
 }
 # One contact sheet of every shipped language (about box and tray menu), so that a person can
 # check each translation by looking; it replaces the pictures it is made of.

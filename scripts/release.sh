@@ -28,12 +28,10 @@ while [ $# -gt 0 ]; do
 done
 
 install_missing
-# Only what a release needs: the sealed tree of the 32-bit program (with the build host's
-# sealing tool), not the tests.
+# The 32-bit build of the tests and the demonstration (common.sh), of which a release needs only
+# the sealed tree of the program (with the build host's sealing tool), not the tests.
+BUILD_TARGETS=telvarion_dist build i686 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-i686.cmake"
 dir=$ROOT/out/build-i686
-[ -f "$dir/CMakeCache.txt" ] ||
-    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-i686.cmake" >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target telvarion_dist
 
 # The files carry the time of the commit they come from, unless SOURCE_DATE_EPOCH says otherwise.
 if [ -z "${SOURCE_DATE_EPOCH:-}" ] && SOURCE_DATE_EPOCH=$(git -C "$ROOT" log -1 --format=%ct 2>/dev/null); then

@@ -391,7 +391,7 @@ int wmain(int argc, wchar_t** argv) {
     std::printf(
         "The program's own start-up calls in their order, timed one by one in %d fresh processes in "
         "fresh trees (medians). The floor reaches the tray in %.1f ms and Telvarion in %.1f ms (medians "
-        "above): the steps before the tray add hold the difference.\n\n",
+        "above).\n\n",
         stepRuns, Median(toTray.floor), Median(toTray.program));
     std::printf("| Step | Median, ms |\n|---|---|\n");
     double untilTray = 0;
