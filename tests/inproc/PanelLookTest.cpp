@@ -166,6 +166,13 @@ TEST_CASE("panel look: a plain left click on a hot spot hides the panel; elsewhe
         {262, 24, MK_LBUTTON, false},
         {260, 30, MK_LBUTTON, false},  // between the two
         {241, 30, MK_LBUTTON, false},
+        // One pixel outside each side of each spot, across from its middle.
+        {261, 30, MK_LBUTTON, false},
+        {270, 40, MK_LBUTTON, false},
+        {270, 24, MK_LBUTTON, false},
+        {250, 24, MK_LBUTTON, false},
+        {250, 40, MK_LBUTTON, false},
+        {259, 30, MK_LBUTTON, false},
         {262, 25, MK_LBUTTON | MK_SHIFT, false},
         {262, 25, MK_LBUTTON | MK_CONTROL, false},
         {242, 25, MK_LBUTTON | MK_RBUTTON, false},
