@@ -5,6 +5,7 @@
 #include "tests/inproc/PanelFixture.h"
 #include "tests/support/TempDir.h"
 #include "ui/FileBitmap.h"
+#include "ui/PanelLook.h"
 
 #include <string>
 #include <utility>
@@ -438,6 +439,32 @@ TEST_CASE("panel look: bHideTelvarionDlg \"1\" keeps the panel hidden at start, 
         CHECK((IsWindowVisible(hwnd) == FALSE) == c.hidden);
         // Timer 3 runs only for a panel that showed.
         CHECK((KillTimer(hwnd, kTimerHideAtStart) != FALSE) == !c.hidden);
+    }
+}
+
+TEST_CASE("panel look: held hidden, the first five position changes lose their show request, the sixth keeps it") {
+    CPanelLook look;
+    struct Case {
+        UINT flags;  // what the change asks
+        UINT kept;   // what is left of it
+    };
+    const Case cases[] = {
+        {SWP_SHOWWINDOW | SWP_NOSIZE, SWP_NOSIZE},
+        {SWP_NOMOVE, SWP_NOMOVE},  // a change that asks no show counts all the same
+        {SWP_SHOWWINDOW, 0},
+        {SWP_SHOWWINDOW, 0},
+        {SWP_SHOWWINDOW | SWP_NOZORDER, SWP_NOZORDER},
+        {SWP_SHOWWINDOW, SWP_SHOWWINDOW},
+        {SWP_SHOWWINDOW | SWP_NOMOVE, SWP_SHOWWINDOW | SWP_NOMOVE},
+    };
+    int change = 0;
+    for (const Case& c : cases) {
+        ++change;
+        CAPTURE(change);
+        WINDOWPOS request = {};
+        request.flags = c.flags;
+        look.HoldHidden(&request);
+        CHECK(request.flags == c.kept);
     }
 }
 
