@@ -46,6 +46,16 @@ TEST_CASE("ParseHex32 reads text as the Windows runtime's wcstoul with base 16")
         {u"\uff11\uff10", 0x10},
         {u"\u0660x1f", 0x1F},
         {u"\uff21", 0},  // a full-width letter is no hexadecimal digit
+        // The edges of each range: the last blank or digit of a block and the unit after it.
+        {u"\u2000\u200a7", 7},
+        {u"\u200b7", 0},
+        {u"\u00087", 0},
+        {u"\u000e7", 0},
+        {u"\uff19\u06690", 0x990},
+        {u"\uff1a", 0},
+        {u"\u066a", 0},
+        {u"FG", 0xF},
+        {u"f`", 0xF},
     };
     for (const auto& c : cases) {
         CHECK_MESSAGE(ParseHex32(c.text) == c.expected, "case index ", &c - cases);

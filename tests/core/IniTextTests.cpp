@@ -89,10 +89,11 @@ TEST_CASE("a value yields at most 259 units, counted after its quotes are gone")
 
 TEST_CASE("ANSI files read as Windows-1252") {
     std::string error;
-    std::optional<seal::IniFile> ini = seal::DecodeIni("[S]\r\nk=\x80\x81\x9F\xE9", error);
+    // The bytes around the range 0x80 to 0x9F that Windows-1252 maps apart from Latin-1.
+    std::optional<seal::IniFile> ini = seal::DecodeIni("[S]\r\nk=\x7F\x80\x81\x9F\xA0\xE9", error);
     REQUIRE(ini);
     CHECK(ini->encoding == seal::IniEncoding::Ansi);
-    CHECK(Read(ini->text, u"S", u"k") == u"\u20ac\u0081\u0178\u00e9");
+    CHECK(Read(ini->text, u"S", u"k") == u"\u007f\u20ac\u0081\u0178\u00a0\u00e9");
 }
 
 TEST_CASE("ANSI files write back byte for byte, and a text Windows-1252 cannot hold is refused") {
@@ -103,8 +104,13 @@ TEST_CASE("ANSI files write back byte for byte, and a text Windows-1252 cannot h
     REQUIRE(ini);
     CHECK(seal::EncodeIni(*ini) == everyByte);
 
-    ini->text += u'\u4e2d';
-    CHECK_FALSE_MESSAGE(seal::EncodeIni(*ini), "a character outside Windows-1252 cannot be written as ANSI");
+    // Around each range that Windows-1252 holds: the C1 controls it maps elsewhere, and past Latin-1.
+    for (char16_t outside : {u'\u0080', u'\u009f', u'\u0100', u'\u4e2d'}) {
+        CAPTURE(int(outside));
+        seal::IniFile with = *ini;
+        with.text += outside;
+        CHECK_FALSE_MESSAGE(seal::EncodeIni(with), "a character outside Windows-1252 cannot be written as ANSI");
+    }
 }
 
 TEST_CASE("UTF-16 LE files with their byte-order mark read and write back unchanged") {

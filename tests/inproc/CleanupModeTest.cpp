@@ -31,7 +31,8 @@ TEST_CASE("clean-up mode: only a name that is one plain path element leads to a 
         // One plain element, dots and blanks inside it included: its own copy goes.
         {L"Telvarion", L"VirtualStore\\Program Files\\Telvarion\\Resource\\Custom.ini", true},
         {L"Tel.varion 3", L"VirtualStore\\Program Files\\Tel.varion 3\\Resource\\Custom.ini", true},
-        // "." and ".." name the folders above the copy.
+        // An empty value, "." and ".." name the folders above the copy.
+        {L"", L"VirtualStore\\Program Files\\Resource\\Custom.ini", false},
         {L".", L"VirtualStore\\Program Files\\Resource\\Custom.ini", false},
         {L"..", L"VirtualStore\\Resource\\Custom.ini", false},
         // A separator, either way round, even one that stays inside the store.
@@ -60,5 +61,39 @@ TEST_CASE("clean-up mode: only a name that is one plain path element leads to a 
         CHECK_MESSAGE(FileExists(local.Path() + L"\\" + c.target) != c.deleted,
                       std::string(c.deleted ? "the name's own copy was expected to be deleted"
                                             : "nothing was expected to be deleted for this name"));
+    }
+}
+
+TEST_CASE("clean-up mode: a copy's path is used up to 255 units and skipped, never cut, from 256") {
+    // "<LOCALAPPDATA>\VirtualStore\Program Files\Telvarion\Resource\Custom.ini" is built in 256
+    // units: at most 255 characters and the terminator.
+    const std::wstring below = L"\\VirtualStore\\Program Files\\Telvarion\\Resource\\Custom.ini";
+    for (size_t extra : {size_t{0}, size_t{1}}) {
+        CAPTURE(extra);
+        SeamRecorder seam;
+        ProgramTree tree;
+        tree.WriteInstallIni(SampleInstallIni());
+        PrepareConfiguration();
+        TempDir local(L"local");
+        const size_t localUnits = 255 - below.size() + extra;
+        REQUIRE(local.Path().size() + 2 < localUnits);
+        const std::wstring localAppData =
+            local.Path() + L"\\" + std::wstring(localUnits - local.Path().size() - 1, L'a');
+        REQUIRE(CreateDirectoryW(localAppData.c_str(), nullptr));
+        ScopedEnvironment variable(L"LOCALAPPDATA", localAppData.c_str());
+        const std::wstring copy = localAppData + below;
+        REQUIRE(copy.size() == 255 + extra);
+        REQUIRE(PlantFile(local.Path(), copy.substr(local.Path().size() + 1)));
+        // Where the path cut to 255 characters would lead.
+        const std::wstring cut = copy.substr(0, 255);
+        if (extra) REQUIRE(WriteTextFile(cut, "[x]\r\n"));
+
+        RunCleanupMode(L"no such window");
+        if (extra == 0) {
+            CHECK_MESSAGE(!FileExists(copy), "the copy at a path of 255 characters was expected to be deleted");
+        } else {
+            CHECK_MESSAGE(FileExists(copy), "the copy at a path of 256 characters was expected to stay");
+            CHECK_MESSAGE(FileExists(cut), "the file the cut path names was expected to stay");
+        }
     }
 }

@@ -138,6 +138,34 @@ TEST_CASE("trace: a trace line never overflows, whatever the message") {
     CHECK(line.back() == L'\n');
 }
 
+TEST_CASE("trace: a real line carries a message of up to 2047 units whole and cuts a longer one there") {
+    // The message is formatted into 2048 units before the line is made around it.
+    const DWORD one = 1;
+    SysLogSwitch value(one);
+    SeamRecorder seam;
+    CDebugTrace trace;
+    struct Case {
+        size_t units;    // the formatted message's length
+        size_t carried;  // how much of it the line carries
+    };
+    const Case cases[] = {{2046, 2046}, {2047, 2047}, {2048, 2047}, {2100, 2047}};
+    for (const Case& c : cases) {
+        CAPTURE(c.units);
+        seam.debug.clear();
+        const std::wstring message(c.units - 2, L'm');
+        TraceLog(L"[%s]", message.c_str());
+        REQUIRE(seam.debug.size() == 1);
+        const std::wstring& line = seam.debug.back();
+        const size_t open = line.find(L"] ");
+        const size_t start = line.find(L'[', open);
+        REQUIRE_MESSAGE(start != std::wstring::npos, "the message was expected after the line head");
+        const std::wstring expected = (L"[" + message + L"]").substr(0, c.carried);
+        CHECK_MESSAGE(line.substr(start) == expected + L"\n",
+                      "a message of " << c.carried << " units followed by the line end was expected, got "
+                                      << line.size() - start << " units");
+    }
+}
+
 TEST_CASE("trace: the instance record names the first trace object of the process") {
     wchar_t name[64];
     swprintf(name, 64, L"Object_System_stackDeepth_%lx", GetCurrentProcessId());

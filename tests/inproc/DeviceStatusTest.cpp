@@ -268,6 +268,32 @@ TEST_CASE("status: adapters 0x0540 to 0x056F go to the sibling program, whatever
     }
 }
 
+TEST_CASE(
+    "status: the sibling program is started up to the last path length that fits, and not from the first that does "
+    "not") {
+    for (size_t extra : {size_t{0}, size_t{1}}) {
+        CAPTURE(extra);
+        PanelFixture f;
+        REQUIRE(f.StartHidden());
+        // The program folder and the name are joined as they stand into 260 units.
+        const std::wstring dir = f.tree.Dir();
+        REQUIRE(dir.size() + 20 < 259);
+        const std::wstring name = L"\\" + std::wstring(259 - dir.size() - 1 - 4 + extra, L'k') + L".exe";
+        REQUIRE(WritePrivateProfileStringW(L"Telvarion", L"Q7RExeName", name.c_str(), f.tree.InstallIni().c_str()));
+        f.seam.Clear();
+        PostMessageW(f.Hwnd(), WM_DEVLIB_DEVICE_ARRIVED, 0x0540, 0);
+        PumpFor(0);
+        CHECK_MESSAGE(TakeQuitMessage(), "the program was expected to end either way");
+        if (extra == 0) {
+            REQUIRE_MESSAGE(f.seam.shell.size() == 1, "a path of 259 characters was expected to be launched");
+            CHECK(Narrow(f.seam.shell[0].file) == Narrow(dir + name));
+        } else {
+            CHECK_MESSAGE(f.seam.shell.empty(), "a path of 260 characters was expected not to be launched, cut or not");
+            CHECK_FALSE(f.seam.HasDebugLine(L"Run Kelvorshunt.exe"));
+        }
+    }
+}
+
 TEST_CASE("status: other adapters are ordinary arrivals, whatever the high bits of wParam") {
     PanelFixture f;
     REQUIRE(f.StartHidden());

@@ -381,6 +381,33 @@ TEST_CASE("language: TranslateMenu translates the tray popup and its submenus wi
     DestroyMenu(resource);
 }
 
+TEST_CASE("language: a menu is translated down to 32 levels of submenus below it, and no deeper") {
+    // The walk stops at a fixed depth, so that a menu that contains itself cannot run it away.
+    Files files;
+    Hooked hooked;
+    REQUIRE(hooked.languages.LoadLanguageFile(files.Write(L"fr.ini", "[MenuText]\r\nOpen=Ouvrir\r\n").c_str()));
+    // levels[0] is the menu handed over; each level's one item opens the next, the last is plain.
+    const size_t kLevels = 35;
+    std::vector<HMENU> levels;
+    for (size_t i = 0; i < kLevels; ++i) levels.push_back(CreatePopupMenu());
+    for (size_t i = 0; i + 1 < kLevels; ++i)
+        REQUIRE(AppendMenuW(levels[i], MF_POPUP, reinterpret_cast<UINT_PTR>(levels[i + 1]), L"Open"));
+    REQUIRE(AppendMenuW(levels[kLevels - 1], MF_STRING, 1, L"Open"));
+
+    CHECK(hooked.languages.TranslateMenu(levels[0]));
+    struct Case {
+        size_t level;
+        const wchar_t* text;
+    };
+    const Case cases[] = {{0, L"Ouvrir"}, {31, L"Ouvrir"}, {32, L"Ouvrir"}, {33, L"Open"}, {34, L"Open"}};
+    for (const Case& c : cases) {
+        CAPTURE(c.level);
+        CHECK_MESSAGE(MenuItemText(levels[c.level], 0) == c.text,
+                      (c.level <= 32 ? "a level within reach was expected translated" : "a level beyond it untouched"));
+    }
+    DestroyMenu(levels[0]);  // and every level below with it
+}
+
 TEST_CASE("language: percent signs in WindowText are shown as written except a doubled one") {
     struct Case {
         const wchar_t* value;

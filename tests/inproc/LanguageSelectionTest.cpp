@@ -147,6 +147,44 @@ TEST_CASE("language: a saved choice wins at start only when LangType.ini maps it
     }
 }
 
+TEST_CASE("language: a file name from LangType.ini is taken only while it stays in the language folder") {
+    // The system says Swedish, so a refused name leaves Sweden.ini.
+    struct Case {
+        const char* name;
+        bool taken;
+    };
+    const Case cases[] = {
+        // A root, a drive or a stream: somewhere else altogether.
+        {"\\x.ini", false},
+        {"/x.ini", false},
+        {"C:x.ini", false},
+        {"C:\\x.ini", false},
+        {"English.ini:other", false},
+        // A part of two dots or more, blanks among them or not, climbs out or may.
+        {"sub\\..\\English.ini", false},
+        {"...\\x.ini", false},
+        {". . \\x.ini", false},
+        {"sub/../../x.ini", false},
+        {"..", false},
+        // One dot stays where it is, and dots beside other characters make a plain name.
+        {".\\English.ini", true},
+        {". \\English.ini", true},
+        {"..English.ini", true},
+        {"sub\\a..b\\English.ini", true},
+        {"English.ini.", true},
+    };
+    for (const Case& c : cases) {
+        INFO(std::string(c.name));
+        Installation in(0x041D);
+        in.tree.WriteLanguageFile(L"LangType.ini", std::string("[Files]\r\n0=") + c.name + "\r\n");
+        SaveLanguageId(L"0");
+        SelectStartupLanguage();
+        const std::wstring expected = in.Path(c.taken ? Widen(c.name) : L"Sweden.ini");
+        CHECK_MESSAGE(Narrow(g_szLanguagePath) == Narrow(expected),
+                      (c.taken ? "the name was expected to be taken" : "the name was expected to be refused"));
+    }
+}
+
 TEST_CASE("language: a saved file name is taken only while its path fits 259 characters") {
     Installation in(0x0409);
     const std::string fits = LongestFittingName(in.tree);
@@ -238,6 +276,34 @@ TEST_CASE("language: a choice without a usable file name is saved and changes no
         CHECK(WindowText(probe) == L"About Telvarion");
         CHECK(f.seam.tray.empty());
         CHECK(f.Journal().find(L"sim: language") == std::wstring::npos);
+    }
+}
+
+TEST_CASE("language: command ids 1 to 99 choose keys 0 to 98; 100 chooses nothing, even where key 99 names a file") {
+    Panel f;
+    f.seam.systemLanguage = 0x0409;
+    f.tree.WriteLanguageFile(L"LangType.ini",
+                             "[Titles]\r\n0=English\r\n98=Svenska\r\n99=Francais\r\n"
+                             "[Files]\r\n0=English.ini\r\n98=Sweden.ini\r\n99=French.ini\r\n");
+    REQUIRE(f.Start());
+    const std::wstring english = f.tree.LanguageDir() + L"\\English.ini";
+    struct Case {
+        LPARAM id;
+        const wchar_t* saved;  // LanguageID afterwards
+        const wchar_t* file;   // the language file afterwards
+    };
+    const Case cases[] = {
+        {1, L"0", L"English.ini"},
+        {99, L"98", L"Sweden.ini"},   // the last id that chooses a language
+        {100, L"0", L"English.ini"},  // the first that does not: nothing is saved or loaded
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.id);
+        f.Command(1);  // each case starts from English, saved as key 0
+        REQUIRE(std::wstring(g_szLanguagePath) == english);
+        f.Command(c.id);
+        CHECK(Narrow(SavedLanguageId()) == Narrow(c.saved));
+        CHECK(Narrow(g_szLanguagePath) == Narrow(f.tree.LanguageDir() + L"\\" + c.file));
     }
 }
 

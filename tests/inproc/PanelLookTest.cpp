@@ -5,6 +5,7 @@
 #include "tests/inproc/PanelFixture.h"
 #include "tests/support/TempDir.h"
 #include "ui/FileBitmap.h"
+#include "ui/PanelLook.h"
 
 #include <string>
 #include <utility>
@@ -166,6 +167,13 @@ TEST_CASE("panel look: a plain left click on a hot spot hides the panel; elsewhe
         {262, 24, MK_LBUTTON, false},
         {260, 30, MK_LBUTTON, false},  // between the two
         {241, 30, MK_LBUTTON, false},
+        // One pixel outside each side of each spot, across from its middle.
+        {261, 30, MK_LBUTTON, false},
+        {270, 40, MK_LBUTTON, false},
+        {270, 24, MK_LBUTTON, false},
+        {250, 24, MK_LBUTTON, false},
+        {250, 40, MK_LBUTTON, false},
+        {259, 30, MK_LBUTTON, false},
         {262, 25, MK_LBUTTON | MK_SHIFT, false},
         {262, 25, MK_LBUTTON | MK_CONTROL, false},
         {242, 25, MK_LBUTTON | MK_RBUTTON, false},
@@ -431,6 +439,32 @@ TEST_CASE("panel look: bHideTelvarionDlg \"1\" keeps the panel hidden at start, 
         CHECK((IsWindowVisible(hwnd) == FALSE) == c.hidden);
         // Timer 3 runs only for a panel that showed.
         CHECK((KillTimer(hwnd, kTimerHideAtStart) != FALSE) == !c.hidden);
+    }
+}
+
+TEST_CASE("panel look: held hidden, the first five position changes lose their show request, the sixth keeps it") {
+    CPanelLook look;
+    struct Case {
+        UINT flags;  // what the change asks
+        UINT kept;   // what is left of it
+    };
+    const Case cases[] = {
+        {SWP_SHOWWINDOW | SWP_NOSIZE, SWP_NOSIZE},
+        {SWP_NOMOVE, SWP_NOMOVE},  // a change that asks no show counts all the same
+        {SWP_SHOWWINDOW, 0},
+        {SWP_SHOWWINDOW, 0},
+        {SWP_SHOWWINDOW | SWP_NOZORDER, SWP_NOZORDER},
+        {SWP_SHOWWINDOW, SWP_SHOWWINDOW},
+        {SWP_SHOWWINDOW | SWP_NOMOVE, SWP_SHOWWINDOW | SWP_NOMOVE},
+    };
+    int change = 0;
+    for (const Case& c : cases) {
+        ++change;
+        CAPTURE(change);
+        WINDOWPOS request = {};
+        request.flags = c.flags;
+        look.HoldHidden(&request);
+        CHECK(request.flags == c.kept);
     }
 }
 

@@ -1,9 +1,12 @@
-// "Only our own windows": which dialogs a second start and the clean-up mode take for the
-// running panel. The windows here belong to this process, whose executable has the test's own
-// file name, so only the panel's controls decide.
+// One instance per session and user: the mutexes a start creates and looks for, and "only our
+// own windows": which dialogs a second start and the clean-up mode take for the running panel.
+// The windows here belong to this process, whose executable has the test's own file name, so
+// only the panel's controls decide.
 #include <doctest/doctest.h>
 #include "app/SingleInstance.h"
+#include "framework/Text.h"
 #include "ids.h"
+#include "tests/support/Text.h"
 
 #include <commctrl.h>
 
@@ -94,4 +97,51 @@ TEST_CASE("single instance: the search by title passes over foreign windows to t
     CHECK_MESSAGE(FindRunningPanel(kTitle) == panel.Hwnd(), "the one window with both trackbars was expected");
     CHECK_MESSAGE(FindRunningPanel(L"Telvarion single-instance") == nullptr, "the title was expected to match whole");
     CHECK_MESSAGE(FindRunningPanel(L"") == nullptr, "an empty title was expected to find nothing");
+}
+
+TEST_CASE("single instance: the mutexes carry the names other instances look for, the user's own from GetUserNameW") {
+    wchar_t user[kTextUnits] = L"";
+    DWORD size = kTextUnits;
+    REQUIRE(GetUserNameW(user, &size));
+    REQUIRE(user[0]);
+    const std::wstring perUser = std::wstring(user) + L"-Telvarion3.0";
+
+    SUBCASE("a first start creates both") {
+        CSingleInstance first;
+        REQUIRE_FALSE(first.AnotherInstanceRuns());
+        for (const std::wstring& name : {std::wstring(L"Telvarion3.0"), perUser}) {
+            CAPTURE(Narrow(name));
+            HANDLE found = OpenMutexW(SYNCHRONIZE, FALSE, name.c_str());
+            CHECK_MESSAGE(found, "a mutex of this name was expected to exist while the first instance runs");
+            if (found) CloseHandle(found);
+        }
+        first.Release();
+    }
+    SUBCASE("a start finds another instance by either name, and by no other") {
+        struct Case {
+            std::wstring held;  // the mutex another instance holds
+            bool found;
+        };
+        const Case cases[] = {
+            {L"Telvarion3.0", true},
+            {perUser, true},
+            {std::wstring(user) + L"x-Telvarion3.0", false},  // another user's
+            {L"-Telvarion3.0" + std::wstring(user), false},
+            {L"Telvarion3.1", false},
+        };
+        for (const Case& c : cases) {
+            CAPTURE(Narrow(c.held));
+            HANDLE other = CreateMutexW(nullptr, TRUE, c.held.c_str());
+            REQUIRE(other);
+            {
+                CSingleInstance start;
+                CHECK_MESSAGE(start.AnotherInstanceRuns() == c.found,
+                              (c.found ? "the running instance was expected to be found"
+                                       : "a mutex of another name was expected to be passed over"));
+                start.Release();
+            }
+            ReleaseMutex(other);
+            CloseHandle(other);
+        }
+    }
 }

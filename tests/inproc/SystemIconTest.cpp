@@ -188,3 +188,30 @@ TEST_CASE("tray icon: a restarted shell gets the icon again with its current pic
     f.Command(ID_TRAY_EXIT);
     CHECK(TakeQuitMessage());
 }
+
+TEST_CASE("tray icon: the panel's first record names the panel, the menu and the callback, and the per-user title") {
+    PanelFixture f;
+    // The per-user copy, current, holds Software in three places; the tooltip is the one of the
+    // application section, not SoftInfo's and not the installation copy's.
+    CreateDirectoryW((f.tree.AppData() + L"\\Telvarion").c_str(), nullptr);
+    REQUIRE(CopyFileW(f.tree.InstallIni().c_str(), f.tree.UserIni().c_str(), FALSE));
+    wchar_t section[kTextUnits] = L"";
+    GetPrivateProfileStringW(L"Company", L"Company", L"SoftInfo", section, kTextUnits, f.tree.InstallIni().c_str());
+    REQUIRE(std::wstring(section) != L"SoftInfo");
+    REQUIRE(WritePrivateProfileStringW(section, L"Software", L"Tip of the user's copy", f.tree.UserIni().c_str()));
+    REQUIRE(WritePrivateProfileStringW(L"SoftInfo", L"Software", L"Tip of SoftInfo", f.tree.UserIni().c_str()));
+    WritePrivateProfileStringW(L"Device", L"bHideTelvarionDlg", L"1", f.tree.UserIni().c_str());
+
+    REQUIRE(f.Start());
+    REQUIRE(!f.seam.tray.empty());
+    const TrayCall& add = f.seam.tray[0];
+    CHECK(add.message == NIM_ADD);
+    CHECK_MESSAGE(add.hWnd == f.Hwnd(), "the panel's own window was expected as the owner");
+    CHECK_MESSAGE(add.uID == IDR_TRAYMENU, "the tray menu's resource id was expected as the icon id");
+    CHECK_MESSAGE(add.uCallbackMessage == WM_TRAYICON_NOTIFY, "the panel's tray message was expected");
+    CHECK_MESSAGE(add.hIcon == LoadIconW(AppInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME)),
+                  "the program's own icon was expected");
+    CHECK(Narrow(add.tip) == "Tip of the user's copy");
+    f.Command(ID_TRAY_EXIT);
+    TakeQuitMessage();
+}

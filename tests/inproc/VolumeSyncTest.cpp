@@ -429,6 +429,13 @@ TEST_CASE("volumes: the mouse wheel moves a slider a step a notch, forward loude
     Wheel(slider, WHEEL_DELTA);
     CHECK(Pos(f, IDC_SLIDER_SPEAKER) == 100);
     CHECK_MESSAGE(f.Journal().empty(), "a notch past the end changes nothing and sends nothing");
+
+    f.ClearJournal();
+    Press(slider, VK_HOME);
+    f.ClearJournal();
+    Wheel(slider, -WHEEL_DELTA);
+    CHECK(Pos(f, IDC_SLIDER_SPEAKER) == 0);
+    CHECK_MESSAGE(f.Journal().empty(), "a notch below the start changes nothing and sends nothing");
 }
 
 TEST_CASE("volumes: a poll that changes nothing repaints nothing") {
