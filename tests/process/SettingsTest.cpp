@@ -197,3 +197,30 @@ TEST_CASE("settings: an arriving adapter is given the saved volumes, and the sli
     PostMessageW(panel, WM_QUIT, 0, 0);
     CHECK(child->WaitForExit(kTimeout));
 }
+
+TEST_CASE("settings: bHideTelvarionDlg=1 in the per-user copy starts quietly, the library all the same") {
+    Deployment tree;
+    REQUIRE(tree.Ok());
+    // The installation copy says 0: only the per-user copy asks for the quiet start.
+    REQUIRE(ReadIni(tree.InstallIni(), L"Device", L"bHideTelvarionDlg") == L"0");
+    REQUIRE(WriteUserCopy(tree, {{L"Device", L"bHideTelvarionDlg", L"1"}}));
+    auto child = tree.Start();
+    REQUIRE(child);
+    const HWND panel = FindPanel(child->ProcessId(), kTimeout);
+    REQUIRE_MESSAGE(panel, child->Transcript());
+    // Watched from its creation until a while after the library was told the language.
+    bool shown = false;
+    const DWORD start = GetTickCount();
+    int told = -1;
+    while (GetTickCount() - start < kTimeout) {
+        shown = shown || IsWindowVisible(panel);
+        if (told < 0) told = child->IndexOf("sim: language");
+        if (told >= 0 && GetTickCount() - start > 1000) break;
+        Sleep(20);
+    }
+    CHECK_MESSAGE(told >= 0, child->Transcript());
+    CHECK(child->HasLine("sim: InstallTelvarion"));
+    CHECK_MESSAGE(!shown, "the panel was expected never to show");
+    PostMessageW(panel, WM_QUIT, 0, 0);
+    CHECK(child->WaitForExit(kTimeout));
+}
