@@ -31,9 +31,15 @@ TEST_CASE("start-up: a second start shows the running panel and ends without loa
     REQUIRE(tree.Ok());
     Running first = StartFirst(tree);
     REQUIRE_MESSAGE(first.panel, first.child->Transcript());
-    ShowWindow(first.panel, SW_HIDE);
+    // Shown by its start, then hidden by its own timer two seconds into the run. (Hidden from
+    // here before its start has shown it, it would show anyway, and a second start that shows
+    // nothing would pass.)
     const DWORD t0 = GetTickCount();
-    while (IsWindowVisible(first.panel) && GetTickCount() - t0 < kStart) Sleep(50);
+    while (!IsWindowVisible(first.panel) && GetTickCount() - t0 < kStart) Sleep(20);
+    REQUIRE(IsWindowVisible(first.panel));
+    while (IsWindowVisible(first.panel) && GetTickCount() - t0 < 2 * kStart) Sleep(50);
+    REQUIRE_FALSE(IsWindowVisible(first.panel));
+    Sleep(500);  // nothing of its own shows it again
     REQUIRE_FALSE(IsWindowVisible(first.panel));
 
     auto second = tree.Start();
