@@ -32,9 +32,15 @@ TEST_CASE("start-up: a second start shows the running panel and ends without loa
     REQUIRE(tree.Ok());
     Running first = StartFirst(tree);
     REQUIRE_MESSAGE(first.panel, first.child->Transcript());
-    ShowWindow(first.panel, SW_HIDE);
+    // Shown by its start, then hidden by its own timer two seconds into the run. (Hidden from
+    // here before its start has shown it, it would show anyway, and a second start that shows
+    // nothing would pass.)
     const DWORD t0 = GetTickCount();
-    while (IsWindowVisible(first.panel) && GetTickCount() - t0 < kStart) Sleep(50);
+    while (!IsWindowVisible(first.panel) && GetTickCount() - t0 < kStart) Sleep(20);
+    REQUIRE(IsWindowVisible(first.panel));
+    while (IsWindowVisible(first.panel) && GetTickCount() - t0 < 2 * kStart) Sleep(50);
+    REQUIRE_FALSE(IsWindowVisible(first.panel));
+    Sleep(500);  // nothing of its own shows it again
     REQUIRE_FALSE(IsWindowVisible(first.panel));
 
     auto second = tree.Start();
@@ -55,6 +61,24 @@ TEST_CASE("start-up: W4N starts a further instance with its own library and pane
     CHECK(second->WaitForLine("Telvarion.dll", kStart) >= 0);
     CHECK_MESSAGE(FindPanel(second->ProcessId(), kStart), second->Transcript());
     CHECK_FALSE(second->Exited());
+}
+
+TEST_CASE("start-up: an instance started with W4N counts as running for a later start") {
+    Deployment tree;
+    REQUIRE(tree.Ok());
+    Running first = StartFirst(tree);
+    REQUIRE(first.panel);
+    Running further = StartFirst(tree, L"W4N");
+    REQUIRE_MESSAGE(further.panel, further.child->Transcript());
+    REQUIRE(further.child->WaitForLine("sim: language", kStart) >= 0);
+    first.child->Kill();
+
+    // Only the W4N instance runs now: a plain start still ends at once.
+    auto later = tree.Start();
+    REQUIRE(later);
+    CHECK_MESSAGE(later->WaitForExit(kStart), "the later start was expected to end: " << later->Transcript());
+    CHECK_MESSAGE(!later->HasLine("Telvarion.dll"), later->Transcript());
+    CHECK_FALSE(further.child->Exited());
 }
 
 TEST_CASE("start-up: *exit* deletes the virtualised copies and ends the running instance") {
@@ -150,11 +174,9 @@ TEST_CASE("start-up: trace lines appear only while SysLog is on") {
         SysLogSwitch syslog(value);
         Running r = StartFirst(tree);
         REQUIRE(r.panel);
-        CHECK(r.child->HasLine("Last build at ") == (value != 0));
-        if (value) {
-            const int line = r.child->IndexOf("Last build at ");
-            CHECK(r.child->Lines()[line].rfind("[QVK+", 0) == 0);
-        }
+        const int line = r.child->IndexOf("Last build at ");
+        CHECK_MESSAGE((line >= 0) == (value != 0), r.child->Transcript());
+        if (value && line >= 0) CHECK(r.child->Lines()[static_cast<size_t>(line)].rfind("[QVK+", 0) == 0);
         r.child->Kill();
     }
 }
