@@ -12,8 +12,8 @@ namespace {
 struct Guarded {
     static constexpr size_t kGuard = 4;
     // The buffer starts with `initial` and nulls after it, as far as it fits.
-    Guarded(size_t units, const std::wstring& initial) : units(units), storage(units + kGuard, L'#') {
-        for (size_t i = 0; i < units; ++i) storage[i] = i < initial.size() ? initial[i] : L'\0';
+    Guarded(size_t size, const std::wstring& initial) : units(size), storage(size + kGuard, L'#') {
+        for (size_t i = 0; i < size; ++i) storage[i] = i < initial.size() ? initial[i] : L'\0';
     }
     wchar_t* data() { return storage.data(); }
     std::wstring Text() const { return std::wstring(storage.c_str()); }
