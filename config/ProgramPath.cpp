@@ -1,15 +1,5 @@
 #include "config/ProgramPath.h"
 
-void CutToDirectory(wchar_t* path) {
-    wchar_t* last = nullptr;
-    for (wchar_t* p = path; *p; ++p)
-        if (*p == L'\\' || *p == L'/') last = p;
-    if (last)
-        *last = L'\0';
-    else
-        path[0] = L'\0';
-}
-
 ModuleDir GetModuleDir(HMODULE module) {
     ModuleDir dir = {};
     GetModuleFileNameW(module, dir.text, static_cast<DWORD>(kTextUnits));

@@ -1,6 +1,7 @@
 // Paths under the program folder. Every one is built here, and a path that would not fit its
 // buffer is refused rather than cut: a cut path can name another file.
 #pragma once
+#include "core/PathText.h"
 #include "framework/Text.h"
 
 #include <windows.h>
@@ -12,10 +13,6 @@ struct ModuleDir {
     operator const wchar_t*() const { return text; }
 };
 ModuleDir GetModuleDir(HMODULE module = nullptr);
-
-// Ends `path` at its last backslash or slash, or empties it when there is none:
-// C:\\Tools\\phone.exe gives C:\\Tools, and C:\\phone.exe gives C:.
-void CutToDirectory(wchar_t* path);
 
 // The program folder, then `folder` (may be null) and `file`, each after a backslash:
 // ProgramFile(path, L"Resource", L"Custom.ini"). False, with `path` empty, when it would not fit.

@@ -48,7 +48,7 @@ public:
     // A slider is only touched where the device's answer changes it.
     void Poll();
     // WM_HSCROLL from a slider: the user moved it (TB_ENDTRACK: a key or the button let go).
-    void SliderScrolled(HWND slider, int code);
+    void SliderScrolled(HWND control, int code);
     // NM_RELEASEDCAPTURE: the mouse let go of a slider, which sends its volume at once, moved
     // or not.
     void SliderReleased(bool speaker);

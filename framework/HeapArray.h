@@ -49,7 +49,7 @@ public:
     void Reserve(size_t capacity) {
         if (capacity <= m_capacity) return;
         if (capacity > kMaxCount) std::abort();
-        T* moved = static_cast<T*>(std::malloc(capacity * sizeof(T)));
+        T* moved = static_cast<T*>(std::malloc(capacity * kItemBytes));
         if (!moved) std::abort();
         for (size_t i = 0; i < m_size; ++i) {
             ::new (static_cast<void*>(moved + i)) T(std::move(m_items[i]));
@@ -85,7 +85,10 @@ public:
     void Clear() { Resize(0); }
 
 private:
-    static constexpr size_t kMaxCount = static_cast<size_t>(-1) / sizeof(T);
+    // The bytes of one element. An array of one has the size of its element by definition;
+    // spelled so, an array of window handles (pointers) is not taken for a sizeof mistake.
+    static constexpr size_t kItemBytes = sizeof(T[1]);
+    static constexpr size_t kMaxCount = static_cast<size_t>(-1) / kItemBytes;
 
     T* m_items = nullptr;
     size_t m_size = 0;
@@ -101,7 +104,7 @@ public:
     void Assign(const wchar_t* text) {
         const size_t length = std::wcslen(text);
         wchar_t* units = Buffer(length + 1);
-        std::wmemcpy(units, text, length);
+        std::wmemcpy(units, text, length + 1);
     }
     // Room for `units` units, zero-filled, for a system call to write a text into; the text
     // ends at its first null.

@@ -1,7 +1,6 @@
 #include "framework/Text.h"
 
-#include <cwchar>
-#include <stdio.h>
+#include <cstdio>
 
 bool FormatTextV(wchar_t* buffer, size_t units, const wchar_t* format, va_list args) {
     if (!buffer || units == 0) return false;
@@ -20,25 +19,4 @@ bool FormatText(wchar_t* buffer, size_t units, const wchar_t* format, ...) {
     const bool ok = FormatTextV(buffer, units, format, args);
     va_end(args);
     return ok;
-}
-
-bool CopyText(wchar_t* buffer, size_t units, const wchar_t* text) {
-    if (!buffer || units == 0) return false;
-    buffer[0] = L'\0';
-    return AppendText(buffer, units, text);
-}
-
-bool AppendText(wchar_t* buffer, size_t units, const wchar_t* text) {
-    if (!buffer || units == 0) return false;
-    size_t used = wcsnlen(buffer, units - 1);
-    if (!text) return true;
-    for (; *text; ++text) {
-        if (used + 1 >= units) {
-            buffer[used] = L'\0';
-            return false;
-        }
-        buffer[used++] = *text;
-    }
-    buffer[used] = L'\0';
-    return true;
 }

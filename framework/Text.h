@@ -1,6 +1,9 @@
 // Bounded text into fixed buffers: every result is terminated, nothing is written past the
-// buffer, and the caller learns whether the whole text fitted.
+// buffer, and the caller learns whether the whole text fitted. Copying and appending are in
+// the core (core/BoundedText.h); formatting stays here, as it is the Windows runtime's own.
 #pragma once
+#include "core/BoundedText.h"
+
 #include <cstdarg>
 #include <cstddef>
 
@@ -11,16 +14,3 @@ constexpr size_t kTextUnits = 260;
 // when the text was cut or the format failed; the buffer then holds what fitted.
 bool FormatText(wchar_t* buffer, size_t units, const wchar_t* format, ...);
 bool FormatTextV(wchar_t* buffer, size_t units, const wchar_t* format, va_list args);
-
-// Copies or appends `text`; returns false when it had to be cut.
-bool CopyText(wchar_t* buffer, size_t units, const wchar_t* text);
-bool AppendText(wchar_t* buffer, size_t units, const wchar_t* text);
-
-template <size_t N>
-bool CopyText(wchar_t (&buffer)[N], const wchar_t* text) {
-    return CopyText(buffer, N, text);
-}
-template <size_t N>
-bool AppendText(wchar_t (&buffer)[N], const wchar_t* text) {
-    return AppendText(buffer, N, text);
-}

@@ -9,9 +9,6 @@
 // The full path of the current language file; empty until the start-up selection.
 extern wchar_t g_szLanguagePath[kTextUnits];
 
-// The default file for a system LANGID, keyed by its low 8 bits.
-const wchar_t* DefaultLanguageFile(LANGID language);
-
 // Chooses the language at start and makes it current.
 void SelectStartupLanguage();
 

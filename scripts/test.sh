@@ -9,9 +9,8 @@ build_all
 ctest --test-dir "$ROOT/out/build-host" --output-on-failure
 # The same core tests under the sanitizers, then each fuzz target for a few seconds.
 ctest --test-dir "$ROOT/out/build-host-asan" --output-on-failure
-# The lint (.clang-tidy) of the native core, with the sanitizer build's compile commands.
-clang-tidy -p "$ROOT/out/build-host-asan" --quiet "$ROOT"/core/*.cpp "$ROOT"/tools/seal/*.cpp "$ROOT"/tests/fuzz/*.cpp \
-    2> >(grep -v 'warnings\? generated\.$' >&2)
+# The lint (.clang-tidy): the native core on the host, and every product file for Windows.
+"$ROOT/scripts/lint.sh"
 
 source "$ROOT/tests/wine/env.sh"
 export TELVARION_FORCE_XVFB=1   # the tests want a display of their own, never the user's desktop

@@ -155,26 +155,6 @@ TEST_CASE("configuration: a saved language id is read through a buffer of three 
     CHECK(std::wstring(id) == L"12");
 }
 
-TEST_CASE("configuration: the program directory of a path") {
-    struct Case {
-        const wchar_t* path;
-        const wchar_t* dir;
-    };
-    const Case cases[] = {
-        {L"C:\\Tools\\Phone\\phone.exe", L"C:\\Tools\\Phone"},
-        {L"C:\\phone.exe", L"C:"},
-        {L"C:/Tools/phone.exe", L"C:/Tools"},
-        {L"phone.exe", L""},
-    };
-    for (const Case& c : cases) {
-        CAPTURE(std::wstring(c.path));
-        wchar_t path[kTextUnits];
-        wcscpy(path, c.path);
-        CutToDirectory(path);
-        CHECK(std::wstring(path) == c.dir);
-    }
-}
-
 TEST_CASE("configuration: the program directory is a full path") {
     CHECK_MESSAGE(std::wstring(GetModuleDir().text).find(L"\\") != std::wstring::npos,
                   "the program directory holds a backslash");

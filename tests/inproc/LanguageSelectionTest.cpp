@@ -2,6 +2,7 @@
 // and what a language picked from the tray menu changes, and in which order.
 #include <doctest/doctest.h>
 #include "config/Configuration.h"
+#include "core/LanguageFile.h"
 #include "i18n/LanguageManager.h"
 #include "i18n/LanguageSelection.h"
 #include "tests/inproc/PanelFixture.h"
