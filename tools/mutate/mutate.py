@@ -17,7 +17,6 @@ import argparse
 import json
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
@@ -182,9 +181,12 @@ class Scratch:
         dirty = [line for line in dirty if line.strip() and 'tests/mutations/' not in line]
         if dirty:
             log('note: the scratch clone takes the committed HEAD; uncommitted changes are not in it')
-        shutil.rmtree(self.logs, ignore_errors=True)
-        self.logs.mkdir(parents=True)
+        self.logs.mkdir(parents=True, exist_ok=True)
         return head
+
+    def clear_logs(self, name):
+        for old in self.logs.glob(f'{name}.*'):
+            old.unlink()
 
     def build_dir(self, name):
         return self.src / 'out' / f'build-{name}'
@@ -274,6 +276,7 @@ def suites_for(fault):
 def try_fault(scratch, fault):
     outcome = Outcome()
     started = time.monotonic()
+    scratch.clear_logs(fault.id)
     path = scratch.src / fault.file
     saved = path.read_bytes() if path.is_file() else None
     text = saved.decode('utf-8') if saved is not None else None
@@ -289,7 +292,7 @@ def try_fault(scratch, fault):
         if not scratch.build(builds, logfile):
             outcome.status = 'does not build'
             errors = re.findall(r'^.*(?:error|Error)[: ].*$', logfile.read_text(errors='replace'), re.M)
-            outcome.note = errors[0].strip()[:200] if errors else 'see ' + str(logfile)
+            outcome.note = errors[0].strip().replace(f'{scratch.src}/', '')[:200] if errors else f'see {logfile}'
             return outcome
         scratch.wine('up')
         for suite in suites:
@@ -316,6 +319,7 @@ def try_fault(scratch, fault):
 def baseline(scratch, suites):
     """The unchanged program must pass every suite the run uses, or no catch would mean anything."""
     log('baseline: building and running the suites on the unchanged sources')
+    scratch.clear_logs('baseline')
     if not scratch.build(['host', 'host-asan', 'i686'], scratch.logs / 'baseline.build.log'):
         return 'the unchanged sources do not build (out/mutate/logs/baseline.build.log)'
     scratch.wine('up')
@@ -333,27 +337,56 @@ def cell(text):
     return text.replace('|', '\\|').replace('\n', ' ')
 
 
-def write_report(path, head, faults, outcomes, partial, started):
+def load_results(path, head):
+    """The outcomes stored for this commit: fault id -> (the fault as it was tried, outcome)."""
+    try:
+        stored = json.loads(path.read_text(encoding='utf-8'))
+    except (OSError, ValueError):
+        return {}
+    if stored.get('head') != head:
+        return {}
+    return {i: (r['fault'], Outcome(**r['outcome'])) for i, r in stored.get('results', {}).items()}
+
+
+def save_results(path, head, results):
+    data = {'head': head,
+            'results': {i: {'fault': key, 'outcome': vars(outcome)} for i, (key, outcome) in results.items()}}
+    path.write_text(json.dumps(data, indent=1), encoding='utf-8')
+
+
+def fault_key(fault):
+    return [fault.file, fault.original, fault.replacement]
+
+
+def write_report(path, head, faults, results):
+    """MUTATION.md over the whole list, from the outcomes stored for this commit; a fault that
+    was not tried, or changed since, shows as "not run"."""
+    outcomes = {}
+    for fault in faults:
+        stored = results.get(fault.id)
+        outcomes[fault.id] = stored[1] if stored and stored[0] == fault_key(fault) else Outcome(status='not run')
     applicable = [f for f in faults if outcomes[f.id].status in ('caught', 'survived')]
     caught = [f for f in applicable if outcomes[f.id].status == 'caught']
     by_process = [f for f in applicable if outcomes[f.id].process not in ('', 'passed')]
+    not_run = [f for f in faults if outcomes[f.id].status == 'not run']
     rate = f'{100.0 * len(caught) / len(applicable):.1f} %' if applicable else 'n/a'
+    minutes = sum(outcomes[f.id].seconds for f in faults) / 60
     lines = [
         '# Mutation check',
         '',
         f'Written by `scripts/mutate.sh` on {time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime())} for commit '
-        f'`{head[:12]}`, in {(time.time() - started) / 60:.0f} minutes.' + (
-            ' **Partial run** (`--only`): not every fault of `tests/mutations/` is here.' if partial else ''),
+        f'`{head[:12]}`; the faults took {minutes:.0f} minutes together.' + (
+            f' **Incomplete: {len(not_run)} of {len(faults)} faults not run.**' if not_run else ''),
         '',
         f'**Rate: {len(caught)} caught of {len(applicable)} applicable = {rate}.** '
         f'The process-level tests caught {len(by_process)} of them.',
         '',
         'Each fault is planted alone, built, and run against the fast suites in this order: host core, '
         'sanitizer + fuzz (only for faults in `core/` and `tools/seal/`), deploy, in-process (not for the '
-        'installer script), process-level, and install (installer faults only). The in-process and host suites '
+        'installer script), process-level, and install (installer script only). The in-process and host suites '
         'stop at the first failure and are skipped once a fault is caught; the process-level suites run for '
         'every fault, so their column shows what they see on their own. "does not apply": the original text is '
-        'not in the file exactly once (the list needs updating); "does not build": excluded from the rate.',
+        'not in the file exactly once (the list needs updating); "does not build": left out of the rate.',
         '',
         '| Id | Room | Fault | Result | First caught by | Level | Process level | Time |',
         '|---|---|---|---|---|---|---|---|',
@@ -361,10 +394,11 @@ def write_report(path, head, faults, outcomes, partial, started):
     for fault in faults:
         o = outcomes[fault.id]
         detail = o.catch or o.note
+        seconds = f'{o.seconds:.0f} s' if o.status != 'not run' else ''
         lines.append(f'| `{fault.id}` | {fault.room} | {cell(fault.what)} | {o.status} | {cell(detail)} | '
-                     f'{o.level} | {cell(o.process or "-")} | {o.seconds:.0f} s |')
-    others = [f for f in faults if outcomes[f.id].status not in ('caught', 'survived')]
+                     f'{o.level} | {cell(o.process or "-")} | {seconds} |')
     survivors = [f for f in applicable if outcomes[f.id].status == 'survived']
+    others = [f for f in faults if outcomes[f.id].status not in ('caught', 'survived', 'not run')]
     lines += ['', f'Survived: {len(survivors)}' + (': ' + ', '.join(f'`{f.id}`' for f in survivors) if survivors
                                                   else '') + '.',
               f'Not counted: {len(others)}' + (': ' + ', '.join(f'`{f.id}` ({outcomes[f.id].status})'
@@ -378,6 +412,8 @@ def main(argv):
     parser.add_argument('--only', nargs='+', metavar='ID_OR_ROOM', help='run only these faults or rooms')
     parser.add_argument('--no-baseline', action='store_true',
                         help='skip the run of the unchanged sources (when it passed a moment ago)')
+    parser.add_argument('--resume', action='store_true',
+                        help='leave out the faults that already have a result for this commit (after a stop)')
     parser.add_argument('--report', default=str(ROOT / 'MUTATION.md'), help='where to write the report')
     args = parser.parse_args(argv)
 
@@ -386,6 +422,7 @@ def main(argv):
         print(f'tests/mutations/{problem}', file=sys.stderr)
     if problems:
         return 2
+    everything = faults
     if args.only:
         wanted = set(args.only)
         unknown = wanted - {f.id for f in faults} - {f.room for f in faults}
@@ -395,29 +432,35 @@ def main(argv):
         faults = [f for f in faults if f.id in wanted or f.room in wanted]
     if args.list:
         for fault in faults:
-            print(f'{fault.id:28} {fault.room:17} {fault.file}: {fault.what}')
+            print(f'{fault.id:30} {fault.room:17} {fault.file}: {fault.what}')
         print(f'{len(faults)} faults in {len({f.room for f in faults})} rooms')
         return 0
 
-    started = time.time()
     scratch = Scratch(ROOT / 'out' / 'mutate')
     head = scratch.prepare()
+    store = scratch.base / 'results.json'
+    results = load_results(store, head)
+    if args.resume:
+        faults = [f for f in faults if f.id not in results or results[f.id][0] != fault_key(f)]
+        log(f'{len(faults)} faults without a result for this commit')
     needed = {s for f in faults for s in suites_for(f)[1]}
-    if not args.no_baseline:
+    if faults and not args.no_baseline:
         problem = baseline(scratch, needed)
         if problem:
             print(f'mutate: {problem}; no fault was tried', file=sys.stderr)
             return 1
-    outcomes = {}
-    for number, fault in enumerate(faults, 1):
-        log(f'{number}/{len(faults)} {fault.id} ({fault.room}, {fault.file})')
-        outcome = try_fault(scratch, fault)
-        outcomes[fault.id] = outcome
-        log(f'  -> {outcome.status} {outcome.catch or outcome.note} [{outcome.seconds:.0f} s]')
-        write_report(Path(args.report), head, faults[:number], outcomes, bool(args.only) or number < len(faults),
-                     started)
-    # The clone goes back to the committed sources, so that its trees match them again.
-    scratch.git('checkout', '-q', '-f', head)
+    try:
+        for number, fault in enumerate(faults, 1):
+            log(f'{number}/{len(faults)} {fault.id} ({fault.room}, {fault.file})')
+            outcome = try_fault(scratch, fault)
+            results[fault.id] = (fault_key(fault), outcome)
+            save_results(store, head, results)
+            log(f'  -> {outcome.status} {outcome.catch or outcome.note} [{outcome.seconds:.0f} s]')
+            write_report(Path(args.report), head, everything, results)
+    finally:
+        # The clone goes back to the committed sources, so that its trees match them again.
+        scratch.git('checkout', '-q', '-f', head)
+    write_report(Path(args.report), head, everything, results)
     log(f'wrote {args.report}')
     return 0
 
