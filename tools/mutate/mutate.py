@@ -247,7 +247,8 @@ def run_suite(scratch, suite, fault_id, stop_early):
         started = time.monotonic()
         status = run_logged(command, logfile, limit + 60, env=env, cwd=cwd)
         text = logfile.read_text(errors='replace')
-        timed_out = status is None or status == 124 or 'timed out after' in text
+        # None: our own limit; 124 and 137: tests/wine/run's (timeout, then its kill).
+        timed_out = status in (None, 124, 137)
         log(f'  {entry}: {"timed out" if timed_out else "passed" if status == 0 else "failed"}'
             f' ({time.monotonic() - started:.0f} s)')
         if timed_out:
@@ -261,11 +262,10 @@ def suites_for(fault):
     """The suites that can see the fault: each only when the file it changes goes into what the
     suite runs; the process-level tests always."""
     host = fault.file.startswith(('core/', 'tools/seal/'))
-    installer = fault.file.startswith('tools/release/')
-    release_only = fault.file.startswith('tools/release/')
+    installer = fault.file.startswith('tools/release/')  # read by the install test alone
     builds = (['host', 'host-asan'] if host else []) + ['i686']
     suites = (['core', 'sanitizer'] if host else []) + ['deploy']
-    if not release_only:
+    if not installer:
         suites.append('inproc')
     suites.append('process')
     if installer:
