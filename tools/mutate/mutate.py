@@ -1,0 +1,469 @@
+#!/usr/bin/env python3
+"""Plants the faults of tests/mutations/ one at a time in a scratch clone, builds what changed,
+runs the fast suites and writes MUTATION.md (see scripts/mutate.sh and the README).
+
+A fault file holds blocks of "field: value" lines, one block per fault, separated by blank
+lines; '#' starts a comment line. Fields:
+  id     a short name, unique over all files
+  room   the part of the program it belongs to (app, config, core, ..., tools/seal, installer/deploy)
+  file   the path in the repository
+  from   the exact original text, which must occur exactly once in the file
+  to     what replaces it (may be empty: the text is dropped)
+  what   one line saying what the slip does
+Values are taken after "field:" with the blanks around them removed, so a text that begins or
+ends with a blank cannot be written: choose a text that does not.
+"""
+import argparse
+import json
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+from dataclasses import dataclass, field
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+FAULT_DIR = ROOT / 'tests' / 'mutations'
+FIELDS = ('id', 'room', 'file', 'from', 'to', 'what')
+
+# The suites in the order they run; the first that fails is the fault's first catch.
+# name: (build dir, ctest entries, level, time limit in seconds)
+SUITES = {
+    'core': ('host', ['core_tests'], 'host core', 300),
+    'sanitizer': ('host-asan', ['core_tests', 'fuzz_hex_number', 'fuzz_file_checksum', 'fuzz_text_checksum',
+                                'fuzz_ini_text'], 'sanitizer + fuzz', 900),
+    'deploy': ('i686', ['deploy'], 'deploy', 300),
+    'inproc': ('i686', ['inproc', 'inproc-foreground'], 'in-process', 1200),
+    'process': ('i686', ['process', 'process-foreground'], 'process-level', 1200),
+    'install': ('i686', ['install'], 'install', 1800),
+}
+# The doctest executables, stopped at their first failing test case.
+DOCTEST = ('core_tests', 'inproc_tests', 'process_tests')
+BUILDS = {
+    'host': ['-DCMAKE_BUILD_TYPE=Release'],
+    'host-asan': ['-DCMAKE_BUILD_TYPE=RelWithDebInfo', '-DCMAKE_C_COMPILER=clang', '-DCMAKE_CXX_COMPILER=clang++',
+                  '-DTELVARION_SANITIZE=ON', '-DTELVARION_FUZZ=ON'],
+    'i686': ['-DCMAKE_BUILD_TYPE=Release', '-DCMAKE_TOOLCHAIN_FILE={src}/cmake/toolchain-i686.cmake'],
+}
+# Only what the suites run is built in the i686 tree.
+I686_TARGETS = ['inproc_tests', 'process_tests', 'install_tests']
+BUILD_LIMIT = 1800
+
+
+@dataclass
+class Fault:
+    id: str
+    room: str
+    file: str
+    original: str
+    replacement: str
+    what: str
+    source: str  # where it is written, for messages
+
+
+@dataclass
+class Outcome:
+    status: str = ''  # caught, survived, does not apply, does not build
+    catch: str = ''  # the first catching test
+    level: str = ''
+    process: str = ''  # what the process-level suites said
+    note: str = ''
+    seconds: float = 0.0
+    suites: dict = field(default_factory=dict)
+
+
+def read_faults(folder=FAULT_DIR):
+    faults, problems = [], []
+    for path in sorted(folder.glob('*.txt')):
+        block, start = {}, 0
+        lines = path.read_text(encoding='utf-8').splitlines() + ['']
+        for number, line in enumerate(lines, 1):
+            if line.startswith('#'):
+                continue
+            if not line.strip():
+                if block:
+                    where = f'{path.name}:{start}'
+                    missing = [f for f in FIELDS if f not in block]
+                    if missing:
+                        problems.append(f'{where}: lacks {", ".join(missing)}')
+                    else:
+                        faults.append(Fault(block['id'], block['room'], block['file'], block['from'], block['to'],
+                                            block['what'], where))
+                    block = {}
+                continue
+            name, colon, value = line.partition(':')
+            if not colon or name.strip() not in FIELDS:
+                problems.append(f'{path.name}:{number}: not a "field: value" line')
+                continue
+            if not block:
+                start = number
+            if name.strip() in block:
+                problems.append(f'{path.name}:{number}: {name.strip()} given twice')
+            block[name.strip()] = value.strip()
+    seen = {}
+    for fault in faults:
+        if fault.id in seen:
+            problems.append(f'{fault.source}: id {fault.id} also at {seen[fault.id]}')
+        seen.setdefault(fault.id, fault.source)
+        if not fault.original:
+            problems.append(f'{fault.source}: {fault.id} has an empty "from"')
+        if fault.original == fault.replacement:
+            problems.append(f'{fault.source}: {fault.id} changes nothing')
+    return faults, problems
+
+
+def log(text):
+    print(f'[{time.strftime("%H:%M:%S")}] {text}', flush=True)
+
+
+def run_logged(command, logfile, limit, env=None, cwd=None):
+    """Runs `command` with its output in `logfile` and stdin from /dev/null (Wine's server
+    inherits pipes), in a process group of its own that is ended after `limit` seconds.
+    Returns the exit status, or None after a timeout."""
+    with open(logfile, 'ab') as out, open(os.devnull, 'rb') as devnull:
+        out.write(f'$ {" ".join(map(str, command))}\n'.encode())
+        out.flush()
+        process = subprocess.Popen(command, stdin=devnull, stdout=out, stderr=subprocess.STDOUT, env=env, cwd=cwd,
+                                   start_new_session=True)
+        try:
+            return process.wait(timeout=limit)
+        except subprocess.TimeoutExpired:
+            end_group(process)
+            out.write(f'\n*** timed out after {limit} s\n'.encode())
+            return None
+        except BaseException:
+            end_group(process)  # an interrupted run leaves nothing behind
+            raise
+
+
+def end_group(process):
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        try:
+            os.killpg(process.pid, sig)
+        except ProcessLookupError:
+            return
+        try:
+            process.wait(timeout=20)
+            return
+        except subprocess.TimeoutExpired:
+            continue
+
+
+class Scratch:
+    """The scratch clone in out/mutate/src with its build trees, kept between runs."""
+
+    def __init__(self, base):
+        self.base = base
+        self.src = base / 'src'
+        self.logs = base / 'logs'
+        self.tests = {}
+
+    def git(self, *args, check=True):
+        return subprocess.run(['git', '-C', str(self.src), *args], check=check, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=600).stdout
+
+    def prepare(self):
+        self.base.mkdir(parents=True, exist_ok=True)
+        head = subprocess.run(['git', '-C', str(ROOT), 'rev-parse', 'HEAD'], check=True, text=True,
+                              stdout=subprocess.PIPE, timeout=60).stdout.strip()
+        if not (self.src / '.git').exists():
+            log(f'cloning {ROOT} into {self.src}')
+            subprocess.run(['git', 'clone', '-q', '--no-checkout', str(ROOT), str(self.src)], check=True,
+                           stdin=subprocess.DEVNULL, timeout=600)
+        self.git('fetch', '-q', str(ROOT), head)
+        # Only files that differ are rewritten, so the build trees rebuild only what changed.
+        self.git('checkout', '-q', '-f', '--detach', head)
+        self.git('clean', '-q', '-fd', '-e', '/out/')
+        dirty = subprocess.run(['git', '-C', str(ROOT), 'status', '--porcelain', '--untracked-files=no'], text=True,
+                               stdout=subprocess.PIPE, timeout=60).stdout.split('\n')
+        dirty = [line for line in dirty if line.strip() and 'tests/mutations/' not in line]
+        if dirty:
+            log('note: the scratch clone takes the committed HEAD; uncommitted changes are not in it')
+        self.logs.mkdir(parents=True, exist_ok=True)
+        return head
+
+    def clear_logs(self, name):
+        for old in self.logs.glob(f'{name}.*'):
+            old.unlink()
+
+    def build_dir(self, name):
+        return self.src / 'out' / f'build-{name}'
+
+    def build(self, names, logfile):
+        """Configures (once) and builds the trees; False when one does not build."""
+        for name in names:
+            directory = self.build_dir(name)
+            if not (directory / 'CMakeCache.txt').exists():
+                options = [o.format(src=self.src) for o in BUILDS[name]]
+                if run_logged(['cmake', '-S', self.src, '-B', directory, *options], logfile, BUILD_LIMIT) != 0:
+                    return False
+            targets = ['--target', *I686_TARGETS] if name == 'i686' else []
+            if run_logged(['cmake', '--build', directory, '-j', '2', *targets], logfile, BUILD_LIMIT) != 0:
+                return False
+        return True
+
+    def ctest_entries(self, name):
+        """ctest's entries of a build tree: name -> (command, environment, working directory)."""
+        if name not in self.tests:
+            text = subprocess.run(['ctest', '--test-dir', str(self.build_dir(name)), '--show-only=json-v1'],
+                                  check=True, text=True, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL,
+                                  timeout=300).stdout
+            entries = {}
+            for test in json.loads(text)['tests']:
+                props = {p['name']: p['value'] for p in test.get('properties', [])}
+                env = dict(item.split('=', 1) for item in props.get('ENVIRONMENT', []))
+                entries[test['name']] = (test['command'], env, props.get('WORKING_DIRECTORY'))
+            self.tests[name] = entries
+        return self.tests[name]
+
+    def wine(self, action):
+        script = f'source "{self.src}/tests/wine/env.sh"; export TELVARION_FORCE_XVFB=1; telvarion_wine_{action}'
+        run_logged(['bash', '-c', script], self.logs / 'wine.log', 300)
+
+
+def first_failure(text):
+    """The test case (doctest), test (unittest, the install script) or report that failed first."""
+    for pattern in (r'^TEST CASE:\s+(.*\S)', r'^(?:FAIL|ERROR): (.*\S)', r'^==\d+== ?ERROR: (.*\S)',
+                    r'(runtime error: .*\S)', r'^SUMMARY: (.*\S)', r'(timed out after .*)'):
+        match = re.search(pattern, text, re.M)
+        if match:
+            return match.group(1)[:160]
+    return ''
+
+
+def run_suite(scratch, suite, fault_id, stop_early):
+    """Runs one suite's ctest entries; returns (caught by, detail) or None when all passed."""
+    build, entries, _, limit = SUITES[suite]
+    known = scratch.ctest_entries(build)
+    for entry in entries:
+        command, env_extra, cwd = known[entry]
+        command = list(command)
+        if stop_early and any(Path(command[i]).stem in DOCTEST for i in range(min(2, len(command)))):
+            command.append('-aa=1')
+        env = dict(os.environ, **env_extra, TELVARION_FORCE_XVFB='1', TELVARION_TEST_TIMEOUT=str(limit))
+        logfile = scratch.logs / f'{fault_id}.{entry}.log'
+        started = time.monotonic()
+        status = run_logged(command, logfile, limit + 60, env=env, cwd=cwd)
+        text = logfile.read_text(errors='replace')
+        # None: our own limit; 124 and 137: tests/wine/run's (timeout, then its kill).
+        timed_out = status in (None, 124, 137)
+        log(f'  {entry}: {"timed out" if timed_out else "passed" if status == 0 else "failed"}'
+            f' ({time.monotonic() - started:.0f} s)')
+        if timed_out:
+            return entry, 'timeout: ' + (first_failure(text) or f'no end within {limit} s')
+        if status != 0:
+            return entry, first_failure(text) or f'exit status {status}'
+    return None
+
+
+def suites_for(fault):
+    """The suites that can see the fault: each only when the file it changes goes into what the
+    suite runs; the process-level tests always."""
+    host = fault.file.startswith(('core/', 'tools/seal/'))
+    installer = fault.file.startswith('tools/release/')  # read by the install test alone
+    builds = (['host', 'host-asan'] if host else []) + ['i686']
+    suites = (['core', 'sanitizer'] if host else []) + ['deploy']
+    if not installer:
+        suites.append('inproc')
+    suites.append('process')
+    if installer:
+        suites.append('install')
+    return builds, suites
+
+
+def try_fault(scratch, fault):
+    outcome = Outcome()
+    started = time.monotonic()
+    scratch.clear_logs(fault.id)
+    path = scratch.src / fault.file
+    saved = path.read_bytes() if path.is_file() else None
+    text = saved.decode('utf-8') if saved is not None else None
+    count = text.count(fault.original) if text is not None else 0
+    if count != 1:
+        outcome.status = 'does not apply'
+        outcome.note = 'no such file' if text is None else f'the original text occurs {count} times'
+        return outcome
+    builds, suites = suites_for(fault)
+    logfile = scratch.logs / f'{fault.id}.build.log'
+    try:
+        path.write_bytes(text.replace(fault.original, fault.replacement).encode('utf-8'))
+        if not scratch.build(builds, logfile):
+            outcome.status = 'does not build'
+            errors = re.findall(r'^.*(?:error|Error)[: ].*$', logfile.read_text(errors='replace'), re.M)
+            outcome.note = errors[0].strip().replace(f'{scratch.src}/', '')[:200] if errors else f'see {logfile}'
+            return outcome
+        scratch.wine('up')
+        for suite in suites:
+            process_level = suite == 'process'
+            if outcome.status == 'caught' and not process_level and suite != 'install':
+                continue
+            result = run_suite(scratch, suite, fault.id, stop_early=True)
+            outcome.suites[suite] = result
+            if process_level:
+                outcome.process = f'{result[0]}: {result[1]}' if result else 'passed'
+            if result and outcome.status != 'caught':
+                outcome.status = 'caught'
+                outcome.catch = f'{result[0]}: {result[1]}'
+                outcome.level = SUITES[suite][2] + (' (timeout)' if result[1].startswith('timeout') else '')
+        if outcome.status != 'caught':
+            outcome.status = 'survived'
+    finally:
+        scratch.wine('down')
+        path.write_bytes(saved)
+        outcome.seconds = time.monotonic() - started
+    return outcome
+
+
+def baseline(scratch, suites):
+    """The unchanged program must pass every suite the run uses, or no catch would mean anything."""
+    log('baseline: building and running the suites on the unchanged sources')
+    scratch.clear_logs('baseline')
+    if not scratch.build(['host', 'host-asan', 'i686'], scratch.logs / 'baseline.build.log'):
+        return 'the unchanged sources do not build (out/mutate/logs/baseline.build.log)'
+    scratch.wine('up')
+    try:
+        for suite in [s for s in SUITES if s in suites]:
+            result = run_suite(scratch, suite, 'baseline', stop_early=False)
+            if result:
+                return f'the unchanged sources fail {result[0]}: {result[1]}'
+    finally:
+        scratch.wine('down')
+    return None
+
+
+def cell(text):
+    return text.replace('|', '\\|').replace('\n', ' ')
+
+
+def load_results(path, head):
+    """The outcomes stored for this commit: fault id -> (the fault as it was tried, outcome)."""
+    try:
+        stored = json.loads(path.read_text(encoding='utf-8'))
+    except (OSError, ValueError):
+        return {}
+    if stored.get('head') != head:
+        return {}
+    return {i: (r['fault'], Outcome(**r['outcome'])) for i, r in stored.get('results', {}).items()}
+
+
+def save_results(path, head, results):
+    data = {'head': head,
+            'results': {i: {'fault': key, 'outcome': vars(outcome)} for i, (key, outcome) in results.items()}}
+    path.write_text(json.dumps(data, indent=1), encoding='utf-8')
+
+
+def fault_key(fault):
+    return [fault.file, fault.original, fault.replacement]
+
+
+def write_report(path, head, faults, results):
+    """MUTATION.md over the whole list, from the outcomes stored for this commit; a fault that
+    was not tried, or changed since, shows as "not run"."""
+    outcomes = {}
+    for fault in faults:
+        stored = results.get(fault.id)
+        outcomes[fault.id] = stored[1] if stored and stored[0] == fault_key(fault) else Outcome(status='not run')
+    applicable = [f for f in faults if outcomes[f.id].status in ('caught', 'survived')]
+    caught = [f for f in applicable if outcomes[f.id].status == 'caught']
+    by_process = [f for f in applicable if outcomes[f.id].process not in ('', 'passed')]
+    not_run = [f for f in faults if outcomes[f.id].status == 'not run']
+    rate = f'{100.0 * len(caught) / len(applicable):.1f} %' if applicable else 'n/a'
+    minutes = sum(outcomes[f.id].seconds for f in faults) / 60
+    lines = [
+        '# Mutation check',
+        '',
+        f'Written by `scripts/mutate.sh` on {time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime())} for commit '
+        f'`{head[:12]}`; the faults took {minutes:.0f} minutes together.' + (
+            f' **Incomplete: {len(not_run)} of {len(faults)} faults not run.**' if not_run else ''),
+        '',
+        f'**Rate: {len(caught)} caught of {len(applicable)} applicable = {rate}.** '
+        f'The process-level tests caught {len(by_process)} of them.',
+        '',
+        'Each fault is planted alone, built, and run against the fast suites in this order: host core, '
+        'sanitizer + fuzz (only for faults in `core/` and `tools/seal/`), deploy, in-process (not for the '
+        'installer script), process-level, and install (installer script only). The in-process and host suites '
+        'stop at the first failure and are skipped once a fault is caught; the process-level suites run for '
+        'every fault, so their column shows what they see on their own. "does not apply": the original text is '
+        'not in the file exactly once (the list needs updating); "does not build": left out of the rate.',
+        '',
+        '| Id | Room | Fault | Result | First caught by | Level | Process level | Time |',
+        '|---|---|---|---|---|---|---|---|',
+    ]
+    for fault in faults:
+        o = outcomes[fault.id]
+        detail = o.catch or o.note
+        seconds = f'{o.seconds:.0f} s' if o.status != 'not run' else ''
+        lines.append(f'| `{fault.id}` | {fault.room} | {cell(fault.what)} | {o.status} | {cell(detail)} | '
+                     f'{o.level} | {cell(o.process or "-")} | {seconds} |')
+    survivors = [f for f in applicable if outcomes[f.id].status == 'survived']
+    others = [f for f in faults if outcomes[f.id].status not in ('caught', 'survived', 'not run')]
+    lines += ['', f'Survived: {len(survivors)}' + (': ' + ', '.join(f'`{f.id}`' for f in survivors) if survivors
+                                                  else '') + '.',
+              f'Not counted: {len(others)}' + (': ' + ', '.join(f'`{f.id}` ({outcomes[f.id].status})'
+                                                                 for f in others) if others else '') + '.', '']
+    path.write_text('\n'.join(lines), encoding='utf-8')
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(prog='scripts/mutate.sh', description=__doc__.splitlines()[0])
+    parser.add_argument('--list', action='store_true', help='print the faults and stop')
+    parser.add_argument('--only', nargs='+', metavar='ID_OR_ROOM', help='run only these faults or rooms')
+    parser.add_argument('--no-baseline', action='store_true',
+                        help='skip the run of the unchanged sources (when it passed a moment ago)')
+    parser.add_argument('--resume', action='store_true',
+                        help='leave out the faults that already have a result for this commit (after a stop)')
+    parser.add_argument('--report', default=str(ROOT / 'MUTATION.md'), help='where to write the report')
+    args = parser.parse_args(argv)
+
+    faults, problems = read_faults()
+    for problem in problems:
+        print(f'tests/mutations/{problem}', file=sys.stderr)
+    if problems:
+        return 2
+    everything = faults
+    if args.only:
+        wanted = set(args.only)
+        unknown = wanted - {f.id for f in faults} - {f.room for f in faults}
+        if unknown:
+            print(f'no fault or room named {", ".join(sorted(unknown))}', file=sys.stderr)
+            return 2
+        faults = [f for f in faults if f.id in wanted or f.room in wanted]
+    if args.list:
+        for fault in faults:
+            print(f'{fault.id:30} {fault.room:17} {fault.file}: {fault.what}')
+        print(f'{len(faults)} faults in {len({f.room for f in faults})} rooms')
+        return 0
+
+    scratch = Scratch(ROOT / 'out' / 'mutate')
+    head = scratch.prepare()
+    store = scratch.base / 'results.json'
+    results = load_results(store, head)
+    if args.resume:
+        faults = [f for f in faults if f.id not in results or results[f.id][0] != fault_key(f)]
+        log(f'{len(faults)} faults without a result for this commit')
+    needed = {s for f in faults for s in suites_for(f)[1]}
+    if faults and not args.no_baseline:
+        problem = baseline(scratch, needed)
+        if problem:
+            print(f'mutate: {problem}; no fault was tried', file=sys.stderr)
+            return 1
+    try:
+        for number, fault in enumerate(faults, 1):
+            log(f'{number}/{len(faults)} {fault.id} ({fault.room}, {fault.file})')
+            outcome = try_fault(scratch, fault)
+            results[fault.id] = (fault_key(fault), outcome)
+            save_results(store, head, results)
+            log(f'  -> {outcome.status} {outcome.catch or outcome.note} [{outcome.seconds:.0f} s]')
+            write_report(Path(args.report), head, everything, results)
+    finally:
+        # The clone goes back to the committed sources, so that its trees match them again.
+        scratch.git('checkout', '-q', '-f', head)
+    write_report(Path(args.report), head, everything, results)
+    log(f'wrote {args.report}')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))
