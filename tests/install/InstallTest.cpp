@@ -311,6 +311,9 @@ TEST_CASE("upgrade: a newer release ends the running older one, keeps the saved 
                     "the older release was expected to be installed: ",
                     Narrow(ReadIni(dir + L"\\Resource\\Custom.ini", L"SoftInfo", L"Version")), "\n",
                     first.Transcript());
+    // A language file the older release shipped and the newer one does not.
+    const std::wstring retired = dir + L"\\Language\\Retired.ini";
+    REQUIRE(WritePrivateProfileStringW(L"Strings", L"Title", L"Retired", retired.c_str()));
 
     Running old = StartAndWait(dir);
     REQUIRE_MESSAGE(old.panel, Transcript(old));
@@ -329,6 +332,7 @@ TEST_CASE("upgrade: a newer release ends the running older one, keeps the saved 
     CHECK_MESSAGE(old.child->WaitForExit(kStart), "the running older version ended\n", old.child->Transcript());
     CHECK(ReadIni(dir + L"\\Resource\\Custom.ini", L"SoftInfo", L"Version") == newer.version);
     CHECK(RegText(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion") == newer.version);
+    CHECK_MESSAGE(!FileExists(retired), "a language file the newer release does not ship is gone after the upgrade");
 
     Running now = StartAndWait(dir);
     REQUIRE_MESSAGE(now.panel, "the new version runs\n", Transcript(now));
