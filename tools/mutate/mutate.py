@@ -627,7 +627,10 @@ def main(argv):
                     print(f'mutate: {problem}', file=sys.stderr)
                 print('mutate: no fault was tried', file=sys.stderr)
                 return 1
-        for number, (fault, outcome) in enumerate(in_lanes(lanes, try_fault, faults), 1):
+        # The installer's faults, the longest (they run the install suite), go first, so that no
+        # lane is left alone with one at the end.
+        order = sorted(faults, key=lambda f: 'install' not in suites_for(f)[1])
+        for number, (fault, outcome) in enumerate(in_lanes(lanes, try_fault, order), 1):
             results[fault.id] = (fault_key(fault), outcome)
             save_results(store, head, results)
             log(f'{number}/{len(faults)} {fault.id} ({fault.room}, {fault.file}, {outcome.lane}): {outcome.status} '
