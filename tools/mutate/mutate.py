@@ -344,6 +344,7 @@ def suites_for(fault):
 def try_fault(lane, fault):
     outcome = Outcome(lane=lane.name)
     started = time.monotonic()
+    lane.log(f'{fault.id} ({fault.room}, {fault.file})')
     lane.clear_logs(fault.id)
     path = lane.src / fault.file
     saved = path.read_bytes() if path.is_file() else None
