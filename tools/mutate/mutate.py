@@ -648,4 +648,8 @@ def main(argv):
 
 
 if __name__ == '__main__':
-    sys.exit(main(sys.argv[1:]))
+    try:
+        sys.exit(main(sys.argv[1:]))
+    except KeyboardInterrupt:
+        print('mutate: stopped; the faults that ended are kept (--resume goes on from there)', file=sys.stderr)
+        sys.exit(130)
