@@ -23,6 +23,12 @@ telvarion_display() {
         Xvfb ":$num" -screen 0 1280x1024x24 -nolisten tcp </dev/null >"$TELVARION_WINE_STATE/xvfb.log" 2>&1 &
         pid=$!
         for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$num" ] && break; sleep 0.1; done
+        # Another run (a second mutation lane, another checkout) may have taken the same free
+        # number at the same moment: the display is ours only if the lock holds our Xvfb's id.
+        if [ "$(tr -d ' \n' <"/tmp/.X$num-lock" 2>/dev/null)" != "$pid" ]; then
+            kill "$pid" 2>/dev/null
+            continue
+        fi
         echo "$num $pid" >"$file"
         export DISPLAY=":$num"
         return 0

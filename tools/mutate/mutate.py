@@ -1,6 +1,13 @@
 #!/usr/bin/env python3
-"""Plants the faults of tests/mutations/ one at a time in a scratch clone, builds what changed,
-runs the fast suites and writes MUTATION.md (see scripts/mutate.sh and the README).
+"""Plants the faults of tests/mutations/ one at a time and writes MUTATION.md.
+
+Each fault is planted alone in a scratch clone, what changed is built and the fast suites run
+(see scripts/mutate.sh and the README).
+
+Several lanes work at once, each a scratch clone (out/mutate/lane-K) with build trees, a Wine
+prefix, a Wine server and an X display of its own, each taking the next fault from one queue.
+The Wine suites are mostly waiting, so two lanes on two cores take about half the time of one.
+Builds are done one at a time over all lanes, so that no more than two compilers ever run.
 
 A fault file holds blocks of "field: value" lines, one block per fault, separated by blank
 lines; '#' starts a comment line. Fields:
@@ -14,12 +21,15 @@ Values are taken after "field:" with the blanks around them removed, so a text t
 ends with a blank cannot be written: choose a text that does not.
 """
 import argparse
+import contextlib
 import json
 import os
 import re
 import signal
+import queue
 import subprocess
 import sys
+import threading
 import time
 from dataclasses import dataclass, field
 from pathlib import Path
@@ -50,6 +60,35 @@ BUILDS = {
 # Only what the suites run is built in the i686 tree.
 I686_TARGETS = ['inproc_tests', 'process_tests', 'install_tests']
 BUILD_LIMIT = 1800
+# The in-process test files that exercise a product file most directly; they run first (without
+# the foreground suite, as the inproc entry does), and only when they pass does the whole
+# in-process suite run. A file not listed here goes straight to the whole suite.
+TARGETED = {
+    'app/CleanupMode.cpp': ['CleanupModeTest'],
+    'app/IntegrityCheck.cpp': ['IntegrityCheckTest'],
+    'app/SingleInstance.cpp': ['SingleInstanceTest'],
+    'config/Configuration.cpp': ['ConfigurationTest'],
+    'config/ProgramPath.cpp': ['ConfigurationTest'],
+    'device/Commands.cpp': ['CommandsTest'],
+    'device/TelvarionDlg.cpp': ['DeviceStatusTest', 'PanelSmokeTest', 'VolumeSyncTest'],
+    'device/VolumeSync.cpp': ['VolumeSyncTest'],
+    'diag/DebugTrace.cpp': ['DebugTraceTest'],
+    'i18n/LanguageManager.cpp': ['LanguageManagerTest'],
+    'i18n/LanguageSelection.cpp': ['LanguageSelectionTest'],
+    'i18n/LanguageSelection.h': ['LanguageSelectionTest'],
+    'tray/SystemIcon.cpp': ['SystemIconTest'],
+    'tray/TrayMenu.cpp': ['TrayMenuTest'],
+    'ui/AboutDlg.cpp': ['AboutBoxTest'],
+    'ui/PanelLook.cpp': ['PanelLookTest'],
+    'ui/SliderCtrl.cpp': ['VolumeSyncTest'],
+}
+# One build at a time over all lanes (each build uses two jobs), and one lane at a time starting
+# its X display, since a display number is taken by looking for a free one.
+BUILD_LOCK = threading.Lock()
+DISPLAY_LOCK = threading.Lock()
+# Every suite and build running now, so that a stopped run can end them all.
+RUNNING = set()
+RUNNING_LOCK = threading.Lock()
 
 
 @dataclass
@@ -72,6 +111,7 @@ class Outcome:
     note: str = ''
     seconds: float = 0.0
     suites: dict = field(default_factory=dict)
+    lane: str = ''
 
 
 def read_faults(folder=FAULT_DIR):
@@ -127,6 +167,8 @@ def run_logged(command, logfile, limit, env=None, cwd=None):
         out.flush()
         process = subprocess.Popen(command, stdin=devnull, stdout=out, stderr=subprocess.STDOUT, env=env, cwd=cwd,
                                    start_new_session=True)
+        with RUNNING_LOCK:
+            RUNNING.add(process)
         try:
             return process.wait(timeout=limit)
         except subprocess.TimeoutExpired:
@@ -136,6 +178,9 @@ def run_logged(command, logfile, limit, env=None, cwd=None):
         except BaseException:
             end_group(process)  # an interrupted run leaves nothing behind
             raise
+        finally:
+            with RUNNING_LOCK:
+                RUNNING.discard(process)
 
 
 def end_group(process):
@@ -151,23 +196,24 @@ def end_group(process):
             continue
 
 
-class Scratch:
-    """The scratch clone in out/mutate/src with its build trees, kept between runs."""
+class Lane:
+    """One scratch clone (out/mutate/lane-K) with its build trees, kept between runs. Its own
+    out/ gives it its own Wine prefix, Wine server and X display (tests/wine/env.sh)."""
 
-    def __init__(self, base):
-        self.base = base
-        self.src = base / 'src'
+    def __init__(self, base, number):
+        self.name = f'lane-{number}'
+        self.src = base / self.name
         self.logs = base / 'logs'
         self.tests = {}
+
+    def log(self, text):
+        log(f'{self.name}: {text}')
 
     def git(self, *args, check=True):
         return subprocess.run(['git', '-C', str(self.src), *args], check=check, stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=600).stdout
 
-    def prepare(self):
-        self.base.mkdir(parents=True, exist_ok=True)
-        head = subprocess.run(['git', '-C', str(ROOT), 'rev-parse', 'HEAD'], check=True, text=True,
-                              stdout=subprocess.PIPE, timeout=60).stdout.strip()
+    def prepare(self, head):
         if not (self.src / '.git').exists():
             log(f'cloning {ROOT} into {self.src}')
             subprocess.run(['git', 'clone', '-q', '--no-checkout', str(ROOT), str(self.src)], check=True,
@@ -176,13 +222,6 @@ class Scratch:
         # Only files that differ are rewritten, so the build trees rebuild only what changed.
         self.git('checkout', '-q', '-f', '--detach', head)
         self.git('clean', '-q', '-fd', '-e', '/out/')
-        dirty = subprocess.run(['git', '-C', str(ROOT), 'status', '--porcelain', '--untracked-files=no'], text=True,
-                               stdout=subprocess.PIPE, timeout=60).stdout.split('\n')
-        dirty = [line for line in dirty if line.strip() and 'tests/mutations/' not in line]
-        if dirty:
-            log('note: the scratch clone takes the committed HEAD; uncommitted changes are not in it')
-        self.logs.mkdir(parents=True, exist_ok=True)
-        return head
 
     def clear_logs(self, name):
         for old in self.logs.glob(f'{name}.*'):
@@ -193,15 +232,16 @@ class Scratch:
 
     def build(self, names, logfile):
         """Configures (once) and builds the trees; False when one does not build."""
-        for name in names:
-            directory = self.build_dir(name)
-            if not (directory / 'CMakeCache.txt').exists():
-                options = [o.format(src=self.src) for o in BUILDS[name]]
-                if run_logged(['cmake', '-S', self.src, '-B', directory, *options], logfile, BUILD_LIMIT) != 0:
+        with BUILD_LOCK:
+            for name in names:
+                directory = self.build_dir(name)
+                if not (directory / 'CMakeCache.txt').exists():
+                    options = [o.format(src=self.src) for o in BUILDS[name]]
+                    if run_logged(['cmake', '-S', self.src, '-B', directory, *options], logfile, BUILD_LIMIT) != 0:
+                        return False
+                targets = ['--target', *I686_TARGETS] if name == 'i686' else []
+                if run_logged(['cmake', '--build', directory, '-j', '2', *targets], logfile, BUILD_LIMIT) != 0:
                     return False
-            targets = ['--target', *I686_TARGETS] if name == 'i686' else []
-            if run_logged(['cmake', '--build', directory, '-j', '2', *targets], logfile, BUILD_LIMIT) != 0:
-                return False
         return True
 
     def ctest_entries(self, name):
@@ -218,9 +258,17 @@ class Scratch:
             self.tests[name] = entries
         return self.tests[name]
 
+    def environment(self, extra):
+        """The environment for this lane's suites: nothing that would point tests/wine/env.sh
+        at another checkout's prefix, server or display."""
+        env = {k: v for k, v in os.environ.items()
+               if k not in ('DISPLAY', 'WINEPREFIX', 'TELVARION_WINE_STATE', 'TELVARION_WINEPREFIX')}
+        return dict(env, **extra, TELVARION_FORCE_XVFB='1')
+
     def wine(self, action):
-        script = f'source "{self.src}/tests/wine/env.sh"; export TELVARION_FORCE_XVFB=1; telvarion_wine_{action}'
-        run_logged(['bash', '-c', script], self.logs / 'wine.log', 300)
+        script = f'source "{self.src}/tests/wine/env.sh"; telvarion_wine_{action}'
+        with DISPLAY_LOCK if action == 'up' else contextlib.nullcontext():
+            run_logged(['bash', '-c', script], self.logs / f'{self.name}.wine.log', 300, env=self.environment({}))
 
 
 def first_failure(text):
@@ -233,29 +281,49 @@ def first_failure(text):
     return ''
 
 
-def run_suite(scratch, suite, fault_id, stop_early):
+def run_entry(lane, entry, command, env_extra, cwd, limit, logfile):
+    """Runs one ctest entry's command; returns (caught by, detail) or None when it passed."""
+    env = lane.environment(dict(env_extra, TELVARION_TEST_TIMEOUT=str(limit)))
+    started = time.monotonic()
+    status = run_logged(command, logfile, limit + 60, env=env, cwd=cwd)
+    text = logfile.read_text(errors='replace')
+    # None: our own limit; 124 and 137: tests/wine/run's (timeout, then its kill).
+    timed_out = status in (None, 124, 137)
+    lane.log(f'  {entry}: {"timed out" if timed_out else "passed" if status == 0 else "failed"}'
+             f' ({time.monotonic() - started:.0f} s)')
+    if timed_out:
+        return entry, 'timeout: ' + (first_failure(text) or f'no end within {limit} s')
+    if status != 0:
+        return entry, first_failure(text) or f'exit status {status}'
+    return None
+
+
+def run_suite(lane, suite, fault_id, stop_early):
     """Runs one suite's ctest entries; returns (caught by, detail) or None when all passed."""
     build, entries, _, limit = SUITES[suite]
-    known = scratch.ctest_entries(build)
+    known = lane.ctest_entries(build)
     for entry in entries:
         command, env_extra, cwd = known[entry]
         command = list(command)
         if stop_early and any(Path(command[i]).stem in DOCTEST for i in range(min(2, len(command)))):
             command.append('-aa=1')
-        env = dict(os.environ, **env_extra, TELVARION_FORCE_XVFB='1', TELVARION_TEST_TIMEOUT=str(limit))
-        logfile = scratch.logs / f'{fault_id}.{entry}.log'
-        started = time.monotonic()
-        status = run_logged(command, logfile, limit + 60, env=env, cwd=cwd)
-        text = logfile.read_text(errors='replace')
-        # None: our own limit; 124 and 137: tests/wine/run's (timeout, then its kill).
-        timed_out = status in (None, 124, 137)
-        log(f'  {entry}: {"timed out" if timed_out else "passed" if status == 0 else "failed"}'
-            f' ({time.monotonic() - started:.0f} s)')
-        if timed_out:
-            return entry, 'timeout: ' + (first_failure(text) or f'no end within {limit} s')
-        if status != 0:
-            return entry, first_failure(text) or f'exit status {status}'
+        result = run_entry(lane, entry, command, env_extra, cwd, limit, lane.logs / f'{fault_id}.{entry}.log')
+        if result:
+            return result
     return None
+
+
+def run_targeted(lane, fault):
+    """Runs the in-process test files listed for the fault's file (TARGETED), as the inproc
+    entry runs them; returns (caught by, detail) or None when they passed or none are listed."""
+    files = TARGETED.get(fault.file)
+    if not files:
+        return None
+    command, env_extra, cwd = lane.ctest_entries('i686')['inproc']
+    command = list(command) + ['-sf=' + ','.join(f'*{name}.cpp' for name in files), '-aa=1']
+    limit = SUITES['inproc'][3]
+    return run_entry(lane, 'inproc (targeted)', command, env_extra, cwd, limit,
+                     lane.logs / f'{fault.id}.inproc-targeted.log')
 
 
 def suites_for(fault):
@@ -273,11 +341,12 @@ def suites_for(fault):
     return builds, suites
 
 
-def try_fault(scratch, fault):
-    outcome = Outcome()
+def try_fault(lane, fault):
+    outcome = Outcome(lane=lane.name)
     started = time.monotonic()
-    scratch.clear_logs(fault.id)
-    path = scratch.src / fault.file
+    lane.log(f'{fault.id} ({fault.room}, {fault.file})')
+    lane.clear_logs(fault.id)
+    path = lane.src / fault.file
     saved = path.read_bytes() if path.is_file() else None
     text = saved.decode('utf-8') if saved is not None else None
     count = text.count(fault.original) if text is not None else 0
@@ -286,21 +355,28 @@ def try_fault(scratch, fault):
         outcome.note = 'no such file' if text is None else f'the original text occurs {count} times'
         return outcome
     builds, suites = suites_for(fault)
-    logfile = scratch.logs / f'{fault.id}.build.log'
+    logfile = lane.logs / f'{fault.id}.build.log'
     try:
         path.write_bytes(text.replace(fault.original, fault.replacement).encode('utf-8'))
-        if not scratch.build(builds, logfile):
+        if not lane.build(builds, logfile):
             outcome.status = 'does not build'
             errors = re.findall(r'^.*(?:error|Error)[: ].*$', logfile.read_text(errors='replace'), re.M)
-            outcome.note = errors[0].strip().replace(f'{scratch.src}/', '')[:200] if errors else f'see {logfile}'
+            outcome.note = errors[0].strip().replace(f'{lane.src}/', '')[:200] if errors else f'see {logfile}'
             return outcome
-        scratch.wine('up')
+        lane.wine('up')
         for suite in suites:
             process_level = suite == 'process'
             if outcome.status == 'caught' and not process_level and suite != 'install':
                 continue
-            result = run_suite(scratch, suite, fault.id, stop_early=True)
-            outcome.suites[suite] = result
+            result = None
+            if suite == 'inproc':
+                # The likeliest catchers first; the whole suite only when they pass, so that a
+                # survivor has always met every test.
+                result = run_targeted(lane, fault)
+                outcome.suites['inproc (targeted)'] = result
+            if not result:
+                result = run_suite(lane, suite, fault.id, stop_early=True)
+                outcome.suites[suite] = result
             if process_level:
                 outcome.process = f'{result[0]}: {result[1]}' if result else 'passed'
             if result and outcome.status != 'caught':
@@ -310,27 +386,104 @@ def try_fault(scratch, fault):
         if outcome.status != 'caught':
             outcome.status = 'survived'
     finally:
-        scratch.wine('down')
+        lane.wine('down')
         path.write_bytes(saved)
         outcome.seconds = time.monotonic() - started
     return outcome
 
 
-def baseline(scratch, suites):
-    """The unchanged program must pass every suite the run uses, or no catch would mean anything."""
-    log('baseline: building and running the suites on the unchanged sources')
-    scratch.clear_logs('baseline')
-    if not scratch.build(['host', 'host-asan', 'i686'], scratch.logs / 'baseline.build.log'):
-        return 'the unchanged sources do not build (out/mutate/logs/baseline.build.log)'
-    scratch.wine('up')
+def baseline(lane, suites):
+    """The unchanged program must pass every suite the run uses in every lane, or no catch
+    would mean anything. Returns what failed, or None."""
+    lane.log('baseline: building and running the suites on the unchanged sources')
+    name = f'baseline-{lane.name}'
+    lane.clear_logs(name)
+    if not lane.build(['host', 'host-asan', 'i686'], lane.logs / f'{name}.build.log'):
+        return f'the unchanged sources do not build in {lane.name} (out/mutate/logs/{name}.build.log)'
+    lane.wine('up')
     try:
         for suite in [s for s in SUITES if s in suites]:
-            result = run_suite(scratch, suite, 'baseline', stop_early=False)
+            result = run_suite(lane, suite, name, stop_early=False)
             if result:
-                return f'the unchanged sources fail {result[0]}: {result[1]}'
+                return f'the unchanged sources fail {result[0]} in {lane.name}: {result[1]}'
     finally:
-        scratch.wine('down')
+        lane.wine('down')
     return None
+
+
+def end_running():
+    with RUNNING_LOCK:
+        running = list(RUNNING)
+    for process in running:
+        end_group(process)
+
+
+def in_every_lane(lanes, work):
+    """Runs work(lane) in every lane at once; returns the results in the lanes' order."""
+    results, errors = [None] * len(lanes), []
+
+    def worker(index, lane):
+        try:
+            results[index] = work(lane)
+        except BaseException as error:  # handed to the main thread
+            errors.append(error)
+
+    threads = [threading.Thread(target=worker, args=(i, lane), daemon=True) for i, lane in enumerate(lanes)]
+    for thread in threads:
+        thread.start()
+    try:
+        for thread in threads:
+            while thread.is_alive():
+                thread.join(timeout=1)
+    except BaseException:
+        end_running()
+        raise
+    if errors:
+        raise errors[0]
+    return results
+
+
+def in_lanes(lanes, work, items):
+    """Runs work(lane, item) for every item, each lane taking the next item when it is free.
+    Yields (item, result) in the main thread as they end."""
+    todo = queue.Queue()
+    for item in items:
+        todo.put(item)
+    done = queue.Queue()
+
+    def worker(lane):
+        while True:
+            try:
+                item = todo.get_nowait()
+            except queue.Empty:
+                return
+            try:
+                done.put((item, work(lane, item), None))
+            except BaseException as error:  # handed to the main thread, which stops the run
+                done.put((item, None, error))
+                return
+
+    threads = [threading.Thread(target=worker, args=(lane,), daemon=True) for lane in lanes]
+    for thread in threads:
+        thread.start()
+    try:
+        for _ in items:
+            while True:
+                try:
+                    item, result, error = done.get(timeout=1)
+                    break
+                except queue.Empty:
+                    continue
+            if error:
+                raise error
+            yield item, result
+    finally:
+        # On a stop (Ctrl-C, an error): take the remaining items away and end what runs.
+        while not todo.empty():
+            todo.get_nowait()
+        end_running()
+        for thread in threads:
+            thread.join(timeout=120)
 
 
 def cell(text):
@@ -375,7 +528,8 @@ def write_report(path, head, faults, results):
         '# Mutation check',
         '',
         f'Written by `scripts/mutate.sh` on {time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime())} for commit '
-        f'`{head[:12]}`; the faults took {minutes:.0f} minutes together.' + (
+        f'`{head[:12]}`; the faults took {minutes:.0f} minutes together (added over the lanes that ran them '
+        'side by side).' + (
             f' **Incomplete: {len(not_run)} of {len(faults)} faults not run.**' if not_run else ''),
         '',
         f'**Rate: {len(caught)} caught of {len(applicable)} applicable = {rate}.** '
@@ -383,7 +537,9 @@ def write_report(path, head, faults, results):
         '',
         'Each fault is planted alone, built, and run against the fast suites in this order: host core, '
         'sanitizer + fuzz (only for faults in `core/` and `tools/seal/`), deploy, in-process (not for the '
-        'installer script), process-level, and install (installer script only). The in-process and host suites '
+        'installer script), process-level, and install (installer script only). Before the whole in-process '
+        'suite, the in-process test files written for the fault\'s file run on their own, and a catch there '
+        'is marked "inproc (targeted)"; a fault they miss meets the whole suite. The in-process and host suites '
         'stop at the first failure and are skipped once a fault is caught; the process-level suites run for '
         'every fault, so their column shows what they see on their own. "does not apply": the original text is '
         'not in the file exactly once (the list needs updating); "does not build": left out of the rate.',
@@ -414,12 +570,20 @@ def main(argv):
                         help='skip the run of the unchanged sources (when it passed a moment ago)')
     parser.add_argument('--resume', action='store_true',
                         help='leave out the faults that already have a result for this commit (after a stop)')
+    parser.add_argument('--lanes', type=int, default=2, metavar='N',
+                        help='how many faults are tried at once, each in a scratch clone of its own (default 2)')
     parser.add_argument('--report', default=str(ROOT / 'MUTATION.md'), help='where to write the report')
     args = parser.parse_args(argv)
 
     faults, problems = read_faults()
     for problem in problems:
         print(f'tests/mutations/{problem}', file=sys.stderr)
+    for product, files in TARGETED.items():
+        for name in files:
+            if not (ROOT / 'tests' / 'inproc' / f'{name}.cpp').is_file():
+                problems.append(name)
+                print(f'{__file__}: TARGETED lists tests/inproc/{name}.cpp for {product}; there is no such file',
+                      file=sys.stderr)
     if problems:
         return 2
     everything = faults
@@ -436,34 +600,56 @@ def main(argv):
         print(f'{len(faults)} faults in {len({f.room for f in faults})} rooms')
         return 0
 
-    scratch = Scratch(ROOT / 'out' / 'mutate')
-    head = scratch.prepare()
-    store = scratch.base / 'results.json'
+    base = ROOT / 'out' / 'mutate'
+    (base / 'logs').mkdir(parents=True, exist_ok=True)
+    head = subprocess.run(['git', '-C', str(ROOT), 'rev-parse', 'HEAD'], check=True, text=True,
+                          stdout=subprocess.PIPE, timeout=60).stdout.strip()
+    dirty = subprocess.run(['git', '-C', str(ROOT), 'status', '--porcelain', '--untracked-files=no'], text=True,
+                           stdout=subprocess.PIPE, timeout=60).stdout.split('\n')
+    if [line for line in dirty if line.strip() and 'tests/mutations/' not in line]:
+        log('note: the scratch clones take the committed HEAD; uncommitted changes are not in them')
+    store = base / 'results.json'
     results = load_results(store, head)
     if args.resume:
         faults = [f for f in faults if f.id not in results or results[f.id][0] != fault_key(f)]
         log(f'{len(faults)} faults without a result for this commit')
-    needed = {s for f in faults for s in suites_for(f)[1]}
-    if faults and not args.no_baseline:
-        problem = baseline(scratch, needed)
-        if problem:
-            print(f'mutate: {problem}; no fault was tried', file=sys.stderr)
-            return 1
+    if args.lanes < 1:
+        parser.error('--lanes needs at least one lane')
+    lanes = [Lane(base, number) for number in range(1, min(args.lanes, max(len(faults), 1)) + 1)]
+    for lane in lanes:
+        lane.prepare(head)
+    started = time.monotonic()
     try:
-        for number, fault in enumerate(faults, 1):
-            log(f'{number}/{len(faults)} {fault.id} ({fault.room}, {fault.file})')
-            outcome = try_fault(scratch, fault)
+        needed = {s for f in faults for s in suites_for(f)[1]}
+        if faults and not args.no_baseline:
+            problems = [p for p in in_every_lane(lanes, lambda lane: baseline(lane, needed)) if p]
+            if problems:
+                for problem in problems:
+                    print(f'mutate: {problem}', file=sys.stderr)
+                print('mutate: no fault was tried', file=sys.stderr)
+                return 1
+        # The installer's faults, the longest (they run the install suite), go first, so that no
+        # lane is left alone with one at the end.
+        order = sorted(faults, key=lambda f: 'install' not in suites_for(f)[1])
+        for number, (fault, outcome) in enumerate(in_lanes(lanes, try_fault, order), 1):
             results[fault.id] = (fault_key(fault), outcome)
             save_results(store, head, results)
-            log(f'  -> {outcome.status} {outcome.catch or outcome.note} [{outcome.seconds:.0f} s]')
+            log(f'{number}/{len(faults)} {fault.id} ({fault.room}, {fault.file}, {outcome.lane}): {outcome.status} '
+                f'{outcome.catch or outcome.note} [{outcome.seconds:.0f} s]')
             write_report(Path(args.report), head, everything, results)
     finally:
-        # The clone goes back to the committed sources, so that its trees match them again.
-        scratch.git('checkout', '-q', '-f', head)
+        # The clones go back to the committed sources, so that their trees match them again.
+        for lane in lanes:
+            lane.git('checkout', '-q', '-f', head)
     write_report(Path(args.report), head, everything, results)
-    log(f'wrote {args.report}')
+    log(f'wrote {args.report}; {len(faults)} faults in {(time.monotonic() - started) / 60:.0f} minutes '
+        f'with {len(lanes)} lanes')
     return 0
 
 
 if __name__ == '__main__':
-    sys.exit(main(sys.argv[1:]))
+    try:
+        sys.exit(main(sys.argv[1:]))
+    except KeyboardInterrupt:
+        print('mutate: stopped; the faults that ended are kept (--resume goes on from there)', file=sys.stderr)
+        sys.exit(130)
