@@ -157,6 +157,24 @@ TEST_CASE("about box: one box at a time") {
     }
 }
 
+TEST_CASE("about box: OK and Cancel, as Enter and Escape click them, each close the box") {
+    PanelFixture f;
+    REQUIRE(StartWithAdapter(f, nullptr));
+    const struct {
+        WORD button;
+        const char* way;
+    } cases[] = {{IDOK, "OK (Enter)"}, {IDCANCEL, "Cancel (Escape)"}};
+    for (const auto& c : cases) {
+        INFO(std::string(c.way));
+        AboutDriver driver([](HWND) {});
+        driver.closeWith = c.button;
+        REQUIRE(driver.Run(f));
+        CHECK_MESSAGE(!driver.forced, "the button closed the box; it did not stay open until it was ended");
+        CHECK(AboutBoxes().empty());
+        CHECK_FALSE(f.panel->AboutOpen());
+    }
+}
+
 TEST_CASE("about box: a language switch while the box is open leaves its data labels alone") {
     PanelFixture f;
     REQUIRE(StartWithAdapter(f, L"arrive 0x00AB"));

@@ -41,6 +41,7 @@ void CALLBACK AboutDriver::Tick(HWND, UINT, UINT_PTR, DWORD) {
         // A nested box (or one that never closed): end everything but the box being looked at.
         for (HWND box : boxes)
             if (late || box != self->m_box) EndDialog(box, IDCANCEL);
+        if (late && !boxes.empty()) self->forced = true;
         return;
     }
     if (self->m_looked || boxes.empty()) return;
@@ -49,5 +50,5 @@ void CALLBACK AboutDriver::Tick(HWND, UINT, UINT_PTR, DWORD) {
     self->m_look(self->m_box);
     self->m_busy = false;
     self->m_looked = true;
-    PostMessageW(self->m_box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    PostMessageW(self->m_box, WM_COMMAND, MAKEWPARAM(self->closeWith, BN_CLICKED), 0);
 }

@@ -24,6 +24,10 @@ public:
     bool Run(PanelFixture& f);
     // The most about boxes that were on screen at one time.
     size_t mostBoxes = 0;
+    // The button the box is closed with after the look (Enter clicks OK, Escape Cancel).
+    WORD closeWith = IDOK;
+    // Whether a box had to be ended because it was still open after five seconds.
+    bool forced = false;
 
 private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
