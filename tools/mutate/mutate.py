@@ -39,11 +39,11 @@ FAULT_DIR = ROOT / 'tests' / 'mutations'
 FIELDS = ('id', 'room', 'file', 'from', 'to', 'what')
 
 # The suites in the order they run; the first that fails is the fault's first catch.
-# name: (build dir, ctest entries, level, time limit in seconds)
+# name: (build dir, ctest entries, level, time limit in seconds); None takes every entry of the
+# build tree in ctest's order, so that a fuzz target added later is run without a word here.
 SUITES = {
-    'core': ('host', ['core_tests'], 'host core', 300),
-    'sanitizer': ('host-asan', ['core_tests', 'fuzz_hex_number', 'fuzz_file_checksum', 'fuzz_text_checksum',
-                                'fuzz_ini_text'], 'sanitizer + fuzz', 900),
+    'core': ('host', None, 'host core', 300),
+    'sanitizer': ('host-asan', None, 'sanitizer + fuzz', 900),
     'deploy': ('i686', ['deploy'], 'deploy', 300),
     'inproc': ('i686', ['inproc', 'inproc-foreground'], 'in-process', 1200),
     'process': ('i686', ['process', 'process-foreground'], 'process-level', 1200),
@@ -302,7 +302,7 @@ def run_suite(lane, suite, fault_id, stop_early):
     """Runs one suite's ctest entries; returns (caught by, detail) or None when all passed."""
     build, entries, _, limit = SUITES[suite]
     known = lane.ctest_entries(build)
-    for entry in entries:
+    for entry in entries or known:
         command, env_extra, cwd = known[entry]
         command = list(command)
         if stop_early and any(Path(command[i]).stem in DOCTEST for i in range(min(2, len(command)))):
@@ -647,7 +647,15 @@ def main(argv):
     return 0
 
 
+def stop(signum, frame):
+    raise KeyboardInterrupt
+
+
 if __name__ == '__main__':
+    # `kill` stops a run as Ctrl-C does, and so does Ctrl-C in a run that a shell started in the
+    # background (which starts it with SIGINT ignored).
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
     try:
         sys.exit(main(sys.argv[1:]))
     except KeyboardInterrupt:
