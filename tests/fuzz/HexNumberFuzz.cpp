@@ -1,8 +1,6 @@
 // The hexadecimal reader of the configuration's checksums: any text, either width of unit.
-#include <algorithm>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "core/HexNumber.h"
 #include "tests/fuzz/FuzzCheck.h"
@@ -15,16 +13,7 @@ std::u16string Hex(uint32_t value, const char* format) {
     return std::u16string(text, text + std::char_traits<char>::length(text));
 }
 
-// The text and its terminator in a heap block of exactly that size, so that a read past the
-// terminator is caught (a string's own buffer may be larger, or inside the string object).
-template <typename Unit, typename Text>
-std::vector<Unit> Exact(const Text& text) {
-    std::vector<Unit> units(text.size() + 1, Unit(0));
-    std::copy(text.begin(), text.end(), units.begin());
-    return units;
-}
-
-uint32_t Parse(const std::u16string& text) { return ParseHex32(Exact<char16_t>(text).data()); }
+uint32_t Parse(const std::u16string& text) { return ParseHex32(fuzz::Exact<char16_t>(text).data()); }
 
 }  // namespace
 
@@ -33,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t value = Parse(text);
 
     // The platform's wide strings read the same units the same way.
-    fuzz::Require(ParseHex32(Exact<wchar_t>(text).data()) == value, "both unit widths give the same value");
+    fuzz::Require(ParseHex32(fuzz::Exact<wchar_t>(text).data()) == value, "both unit widths give the same value");
 
     // Whatever was read, writing it back in any of the forms a deployer may use reads the same.
     fuzz::Require(Parse(Hex(value, "%x")) == value, "lowercase digits read back");

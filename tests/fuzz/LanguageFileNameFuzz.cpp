@@ -1,24 +1,11 @@
 // The check of the language file names that LangType.ini gives: any name, either width of unit.
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "core/LanguageFile.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 namespace {
-
-// The name and its terminator in a heap block of exactly that size, so that a read past the
-// terminator is caught.
-template <typename Unit, typename Text>
-std::vector<Unit> Exact(const Text& text) {
-    std::vector<Unit> units(text.size() + 1, Unit(0));
-    std::copy(text.begin(), text.end(), units.begin());
-    return units;
-}
-
-bool Stays(const std::u16string& name) { return StaysInLanguageFolder(Exact<char16_t>(name).data()); }
-
+bool Stays(const std::u16string& name) { return StaysInLanguageFolder(fuzz::Exact<char16_t>(name).data()); }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -26,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     name.resize(std::char_traits<char16_t>::length(name.c_str()));  // the profile reader stops at a null
     const bool stays = Stays(name);
 
-    fuzz::Require(StaysInLanguageFolder(Exact<wchar_t>(name).data()) == stays, "both unit widths give the same answer");
+    fuzz::Require(StaysInLanguageFolder(fuzz::Exact<wchar_t>(name).data()) == stays,
+                  "both unit widths give the same answer");
     if (stays) {
         fuzz::Require(!name.empty(), "an empty name is refused");
         fuzz::Require(name.find(u':') == std::u16string::npos, "a name with a drive or a stream is refused");
