@@ -12,7 +12,7 @@ PAIRS=${1:-15}
 IDLE=${2:-10}
 install_missing
 build host
-build i686 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-i686.cmake"
+build i686
 
 # A prefix of its own (made like the tests' one: windows unmanaged, so Wine never waits for a
 # window manager), so that a benchmark and a test run never share a server.

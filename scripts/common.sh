@@ -31,25 +31,32 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
 }
 
-# build NAME [cmake options...]: configures out/build-NAME once and builds it (only the targets
-# in BUILD_TARGETS, when that is set).
+# build NAME: configures out/build-NAME once with that tree's options and builds it (only the
+# targets in BUILD_TARGETS, when that is set). Every script, and each lane of the mutation
+# check, builds through here, so a tree's options are written only here.
 build() {
-    local name=$1; shift
+    local name=$1
+    local options=(-DCMAKE_BUILD_TYPE=Release)
+    case $name in
+        host) ;;
+        # The native core with clang under AddressSanitizer and UndefinedBehaviorSanitizer, and
+        # the fuzz targets (libFuzzer comes with clang's runtime, libclang-rt-14-dev).
+        host-asan) options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+                            -DTELVARION_SANITIZE=ON -DTELVARION_FUZZ=ON) ;;
+        i686 | x86_64) options+=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$name.cmake") ;;
+        *) echo "build: no build tree named $name" >&2; return 1 ;;
+    esac
     local dir="$ROOT/out/build-$name"
-    [ -f "$dir/CMakeCache.txt" ] || cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+    [ -f "$dir/CMakeCache.txt" ] || cmake -S "$ROOT" -B "$dir" "${options[@]}" >/dev/null
     # shellcheck disable=SC2086
     cmake --build "$dir" -j "$(nproc)" ${BUILD_TARGETS:+--target $BUILD_TARGETS}
 }
 
 build_all() {
     build host
-    # The native core again, with clang under AddressSanitizer and UndefinedBehaviorSanitizer,
-    # and the fuzz targets (libFuzzer comes with clang's runtime, libclang-rt-14-dev).
-    build host-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DTELVARION_SANITIZE=ON -DTELVARION_FUZZ=ON
-    build i686 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-i686.cmake"
+    build host-asan
+    build i686
     # The 64-bit build proves that the program and the simulator compile cleanly there; the
     # tests and benchmarks run only in the 32-bit Wine prefix, so they are built only for i686.
-    BUILD_TARGETS="Telvarion TelvarionSimulator" \
-        build x86_64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-x86_64.cmake"
+    BUILD_TARGETS="Telvarion TelvarionSimulator" build x86_64
 }

@@ -7,7 +7,7 @@
 source "$(dirname "$0")/common.sh"
 install_missing
 build host
-build i686 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-i686.cmake"
+build i686
 
 RUNNER="$ROOT/out/build-i686/tools/demo/DemoRunner.exe"
 DIST="$ROOT/out/dist"

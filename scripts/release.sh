@@ -30,7 +30,7 @@ done
 install_missing
 # The 32-bit build of the tests and the demonstration (common.sh), of which a release needs only
 # the sealed tree of the program (with the build host's sealing tool), not the tests.
-BUILD_TARGETS=telvarion_dist build i686 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-i686.cmake"
+BUILD_TARGETS=telvarion_dist build i686
 dir=$ROOT/out/build-i686
 
 # The files carry the time of the commit they come from, unless SOURCE_DATE_EPOCH says otherwise.

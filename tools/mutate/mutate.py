@@ -51,12 +51,6 @@ SUITES = {
 }
 # The doctest executables, stopped at their first failing test case.
 DOCTEST = ('core_tests', 'inproc_tests', 'process_tests')
-BUILDS = {
-    'host': ['-DCMAKE_BUILD_TYPE=Release'],
-    'host-asan': ['-DCMAKE_BUILD_TYPE=RelWithDebInfo', '-DCMAKE_C_COMPILER=clang', '-DCMAKE_CXX_COMPILER=clang++',
-                  '-DTELVARION_SANITIZE=ON', '-DTELVARION_FUZZ=ON'],
-    'i686': ['-DCMAKE_BUILD_TYPE=Release', '-DCMAKE_TOOLCHAIN_FILE={src}/cmake/toolchain-i686.cmake'],
-}
 # Only what the suites run is built in the i686 tree.
 I686_TARGETS = ['inproc_tests', 'process_tests', 'install_tests']
 BUILD_LIMIT = 1800
@@ -231,16 +225,13 @@ class Lane:
         return self.src / 'out' / f'build-{name}'
 
     def build(self, names, logfile):
-        """Configures (once) and builds the trees; False when one does not build."""
+        """Builds the trees through the clone's own scripts/common.sh, which configures each
+        once with its options; False when one does not build."""
         with BUILD_LOCK:
             for name in names:
-                directory = self.build_dir(name)
-                if not (directory / 'CMakeCache.txt').exists():
-                    options = [o.format(src=self.src) for o in BUILDS[name]]
-                    if run_logged(['cmake', '-S', self.src, '-B', directory, *options], logfile, BUILD_LIMIT) != 0:
-                        return False
-                targets = ['--target', *I686_TARGETS] if name == 'i686' else []
-                if run_logged(['cmake', '--build', directory, '-j', '2', *targets], logfile, BUILD_LIMIT) != 0:
+                targets = ' '.join(I686_TARGETS) if name == 'i686' else ''
+                script = 'source "$1/scripts/common.sh"; BUILD_TARGETS="$2" build "$3"'
+                if run_logged(['bash', '-c', script, 'build', self.src, targets, name], logfile, BUILD_LIMIT) != 0:
                     return False
         return True
 
