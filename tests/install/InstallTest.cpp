@@ -1,7 +1,8 @@
 // The release as a user gets it, in a Wine prefix of its own (tests/install/run.sh builds the
 // artefacts and names them in the environment): the silent installer, the installed program
 // with its tray icon, an upgrade over a running older version, a repair, the silent
-// uninstaller, the crash-dump settings, an installation as the package manager's manifest
+// uninstaller over two running instances, the uninstaller's wizard removing the user's settings
+// from the keyboard, the crash-dump settings, an installation as the package manager's manifest
 // describes it, the notices page, and the portable archive. Each case that installs starts from a
 // machine without Telvarion.
 #include <doctest/doctest.h>
@@ -13,6 +14,7 @@
 #include "tests/support/Text.h"
 #include "tests/support/Ui.h"
 
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -208,10 +211,12 @@ void StartClean() {
 
 // The installed program, started as the user starts it: from its folder, with the user's own
 // APPDATA, as a debuggee.
-std::unique_ptr<Debuggee> StartProgram(const std::wstring& folder) {
+std::unique_ptr<Debuggee> StartProgram(const std::wstring& folder, const std::wstring& arguments) {
     auto child = std::make_unique<Debuggee>();
     const std::wstring exe = folder + L"\\Telvarion.exe";
-    if (!child->Start(exe, L"\"" + exe + L"\"", folder)) return nullptr;
+    std::wstring line = L"\"" + exe + L"\"";
+    if (!arguments.empty()) line += L" " + arguments;
+    if (!child->Start(exe, line, folder)) return nullptr;
     return child;
 }
 
@@ -223,9 +228,10 @@ struct Running {
 std::string Transcript(const Running& r) { return r.child ? r.child->Transcript() : "(not started)"; }
 
 // Starts the program and waits until its panel is up and the simulated library has its window.
-Running StartAndWait(const std::wstring& folder) {
+// `arguments` follow the program's path on its command line.
+Running StartAndWait(const std::wstring& folder, const std::wstring& arguments = L"") {
     Running r;
-    r.child = StartProgram(folder);
+    r.child = StartProgram(folder, arguments);
     if (!r.child) return r;
     r.panel = FindPanel(r.child->ProcessId(), kStart);
     if (r.panel && r.child->WaitForLine("sim: language", kStart) < 0) r.panel = nullptr;
@@ -332,6 +338,9 @@ TEST_CASE("upgrade: a newer release ends the running older one, keeps the saved 
     CHECK_MESSAGE(old.child->WaitForExit(kStart), "the running older version ended\n", old.child->Transcript());
     CHECK(ReadIni(dir + L"\\Resource\\Custom.ini", L"SoftInfo", L"Version") == newer.version);
     CHECK(RegText(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion") == newer.version);
+    CHECK_MESSAGE(
+        RegText(HKEY_LOCAL_MACHINE, kRunKey, L"Telvarion").value_or(L"(none)") == L"\"" + dir + L"\\Telvarion.exe\"",
+        "the logon start of the earlier installation stays");
     CHECK_MESSAGE(!FileExists(retired), "a language file the newer release does not ship is gone after the upgrade");
 
     Running now = StartAndWait(dir);
@@ -383,12 +392,12 @@ TEST_CASE("reinstall: the same release installed again repairs damaged and missi
 TEST_CASE("uninstall: the silent uninstaller ends the program, leaves nothing installed and keeps the user's folder") {
     struct Case {
         const char* name;
-        bool running;
+        int running;          // instances started before the uninstall; from the second on with W4N
         std::wstring folder;  // empty: the default
     };
     const Case cases[] = {
-        {"while the program runs", true, L""},
-        {"while it does not, from a folder given with /D=", false, L"C:\\Apps Test\\Telvarion"},
+        {"while two instances run, the second started with W4N", 2, L""},
+        {"while it does not, from a folder given with /D=", 0, L"C:\\Apps Test\\Telvarion"},
     };
     for (const Case& c : cases) {
         CAPTURE(c.name);
@@ -398,11 +407,12 @@ TEST_CASE("uninstall: the silent uninstaller ends the program, leaves nothing in
         REQUIRE_MESSAGE(setup.finished, setup.Transcript());
         REQUIRE(FileExists(dir + L"\\Telvarion.exe"));
 
-        Running program;
-        if (c.running) {
-            program = StartAndWait(dir);
-            REQUIRE_MESSAGE(program.panel, Transcript(program));
-        } else {
+        std::vector<Running> programs;
+        for (int i = 0; i < c.running; ++i) {
+            programs.push_back(StartAndWait(dir, i ? L"W4N" : L""));
+            REQUIRE_MESSAGE(programs.back().panel, Transcript(programs.back()));
+        }
+        if (!c.running) {
             // The per-user copy of an earlier start.
             CreateDirectoryW(UserFolder().c_str(), nullptr);
             REQUIRE(CopyFileW((dir + L"\\Resource\\Custom.ini").c_str(), UserIni().c_str(), FALSE));
@@ -412,15 +422,15 @@ TEST_CASE("uninstall: the silent uninstaller ends the program, leaves nothing in
         const TreeRun uninstall = QuietUninstall();
         REQUIRE_MESSAGE(uninstall.started, "the uninstall entry names a quiet uninstaller");
         REQUIRE_MESSAGE(uninstall.finished, uninstall.Transcript());
-        CHECK(uninstall.exitCode == 0);
+        CHECK_MESSAGE(uninstall.exitCode == 0, uninstall.Transcript());
         CHECK_MESSAGE(uninstall.HasExactLine(Narrow(debugger_line::kCleanupStarted)),
                       "the installed program's *exit* mode ran\n", uninstall.Transcript());
-        if (c.running) {
-            CHECK_MESSAGE(program.child->WaitForExit(kStart), "the running instance ended\n",
+        for (const Running& program : programs)
+            CHECK_MESSAGE(program.child->WaitForExit(kStart), "every running instance ended\n",
                           program.child->Transcript());
-            CHECK_MESSAGE(WaitUntil([&] { return TrayIconCount() == iconsWhileRunning - 1; }, kStart),
-                          "its tray icon is gone");
-        }
+        if (c.running)
+            CHECK_MESSAGE(WaitUntil([&] { return TrayIconCount() == iconsWhileRunning - c.running; }, kStart),
+                          "their tray icons are gone");
 
         CHECK_MESSAGE(!FileExists(dir), "nothing is left of the installation folder");
         CHECK_FALSE(FileExists(Shortcut()));
@@ -563,7 +573,7 @@ TEST_CASE("portable: the archive unpacked into a folder with blanks and non-ASCI
 }
 
 namespace {
-// The top-level window of a process whose child `id` exists, within the timeout.
+// The top-level window of a process (0: of any process) whose child `id` exists, within the timeout.
 struct DialogSearch {
     DWORD processId;
     int id;
@@ -573,7 +583,8 @@ BOOL CALLBACK MatchDialog(HWND hwnd, LPARAM param) {
     auto* search = reinterpret_cast<DialogSearch*>(param);
     DWORD owner = 0;
     GetWindowThreadProcessId(hwnd, &owner);
-    if (owner != search->processId || !IsWindowVisible(hwnd) || !GetDlgItem(hwnd, search->id)) return TRUE;
+    if ((search->processId && owner != search->processId) || !IsWindowVisible(hwnd) || !GetDlgItem(hwnd, search->id))
+        return TRUE;
     search->found = hwnd;
     return FALSE;
 }
@@ -609,32 +620,58 @@ std::wstring DescendantText(HWND parent, const std::wstring& prefix) {
     return search.text;
 }
 
+// The first descendant window of a class, or null.
+struct ClassSearch {
+    const wchar_t* name;
+    HWND found;
+};
+BOOL CALLBACK MatchClass(HWND hwnd, LPARAM param) {
+    auto* search = reinterpret_cast<ClassSearch*>(param);
+    if (_wcsicmp(ClassNameOf(hwnd).c_str(), search->name)) return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+HWND Descendant(HWND parent, const wchar_t* className) {
+    ClassSearch search{className, nullptr};
+    EnumChildWindows(parent, MatchClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+const int kNext = 1, kHeaderTitle = 1037;  // the Next button and the header's title on the wizard
+
+void Click(HWND wizard, int id) {
+    PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(wizard, id)));
+}
+
+// The setup language, as setup remembers it: with it the wizards ask for none.
+const wchar_t kSetupLanguageKey[] = L"Software\\Telvarion\\Setup";
+void RememberEnglish() {
+    HKEY key = nullptr;
+    REQUIRE(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSetupLanguageKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
+            ERROR_SUCCESS);
+    const wchar_t english[] = L"1033";
+    RegSetValueExW(key, L"Language", 0, REG_SZ, reinterpret_cast<const BYTE*>(english), sizeof english);
+    RegCloseKey(key);
+}
+
 }  // namespace
 
 TEST_CASE("notices: the installer shows the notices after its welcome page, to read, with a Next button") {
     StartClean();
     // The language dialog is skipped when the language is remembered from an installation.
-    const wchar_t kLanguageKey[] = L"Software\\Telvarion\\Setup";
-    HKEY key = nullptr;
-    REQUIRE(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kLanguageKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
-            ERROR_SUCCESS);
-    const wchar_t english[] = L"1033";
-    RegSetValueExW(key, L"Language", 0, REG_SZ, reinterpret_cast<const BYTE*>(english), sizeof english);
-    RegCloseKey(key);
+    RememberEnglish();
 
     std::wstring line = L"\"" + Newer().setup + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     REQUIRE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
-    const int kNext = 1, kHeaderTitle = 1037;  // the Next button and the header's title on the wizard
 
     const HWND wizard = WaitForDialogOf(process.dwProcessId, kHeaderTitle, kStart);
     CHECK_MESSAGE(wizard, "the installer's wizard appears");
     if (wizard) {
         const std::wstring next = WindowText(GetDlgItem(wizard, kNext));
-        PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(kNext, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(wizard, kNext)));
+        Click(wizard, kNext);
         std::wstring notices;
         CHECK_MESSAGE(WaitUntil(
                           [&] {
@@ -654,6 +691,66 @@ TEST_CASE("notices: the installer shows the notices after its welcome page, to r
     WaitForSingleObject(process.hProcess, kStart);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kLanguageKey);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kSetupLanguageKey);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Telvarion");
+}
+
+TEST_CASE("uninstall: \"Remove my settings\", ticked from the keyboard, removes the user's settings and their folder") {
+    StartClean();
+    const std::wstring dir = DefaultInstallDir();
+    const TreeRun setup = Setup(Newer());
+    REQUIRE_MESSAGE(setup.finished, setup.Transcript());
+    // The settings the program keeps for the user who uninstalls.
+    CreateDirectoryW(UserFolder().c_str(), nullptr);
+    REQUIRE(CopyFileW((dir + L"\\Resource\\Custom.ini").c_str(), UserIni().c_str(), FALSE));
+    RememberEnglish();
+
+    // The uninstaller as the Add/Remove list starts it; it hands over to a copy of itself.
+    const std::optional<std::wstring> command = RegText(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString");
+    REQUIRE(command);
+    TreeRun uninstall;
+    std::thread runner([&] { uninstall = RunProcessTree(*command, kSetupTimeout); });
+
+    // The confirmation page, then the components: the first is the program, which always goes;
+    // the second is the settings, unticked by default.
+    const HWND wizard = WaitForDialogOf(0, kHeaderTitle, kStart);
+    CHECK_MESSAGE(wizard, "the uninstaller's wizard appears");
+    HWND tree = nullptr;
+    if (wizard) {
+        Click(wizard, kNext);
+        WaitUntil([&] { return (tree = Descendant(wizard, WC_TREEVIEWW)) != nullptr && IsWindowVisible(tree); },
+                  kStart);
+    }
+    CHECK_MESSAGE(tree, "the second page lists the parts to remove");
+    HTREEITEM settings = nullptr;
+    if (tree) {
+        const auto root = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        settings =
+            reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(root)));
+        CHECK_MESSAGE(settings, "two parts are listed");
+    }
+    if (tree && settings) {
+        const auto ticks = [&] {
+            return SendMessageW(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(settings), TVIS_STATEIMAGEMASK);
+        };
+        const LRESULT before = ticks();
+        SetForegroundWindow(wizard);
+        SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(settings));
+        PostMessageW(tree, WM_KEYDOWN, VK_SPACE, 0);
+        PostMessageW(tree, WM_KEYUP, VK_SPACE, 0xC0000000);
+        CHECK_MESSAGE(WaitUntil([&] { return ticks() != before; }, kStart), "Space ticks the selected part");
+        // Uninstall, and Close once the uninstaller is done.
+        Click(wizard, kNext);
+        CHECK_MESSAGE(WaitUntil([&] { return !KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey); }, kSetupTimeout),
+                      "the uninstallation ran");
+        WaitUntil([&] { return IsWindowEnabled(GetDlgItem(wizard, kNext)) != FALSE; }, kStart);
+        Click(wizard, kNext);
+    }
+    runner.join();
+    CHECK_MESSAGE(uninstall.finished, "the uninstaller ended\n", uninstall.Transcript());
+    CHECK_MESSAGE(!FileExists(dir), "nothing is left of the installation folder");
+    CHECK_MESSAGE(!FileExists(UserIni()), "the user's settings are gone");
+    CHECK_MESSAGE(!FileExists(UserFolder()), "and so is their folder");
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kSetupLanguageKey);
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Telvarion");
 }
