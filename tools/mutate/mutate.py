@@ -106,6 +106,7 @@ class Outcome:
     seconds: float = 0.0
     suites: dict = field(default_factory=dict)
     lane: str = ''
+    commit: str = ''  # where a catch carried from an earlier commit was seen; empty: this commit
 
 
 def read_faults(folder=FAULT_DIR):
@@ -481,21 +482,57 @@ def cell(text):
     return text.replace('|', '\\|').replace('\n', ' ')
 
 
-def load_results(path, head):
-    """The outcomes stored for this commit: fault id -> (the fault as it was tried, outcome)."""
+def git_text(*args):
+    return subprocess.run(['git', '-C', str(ROOT), *args], text=True, stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, timeout=60)
+
+
+def only_tests_changed(earlier, head):
+    """Whether `head` descends from `earlier` and differs from it only in files under tests/ and
+    in Markdown files: the program, the build, the scripts and the tools are the same, so a
+    fault planted in either is the same program, and the tests it met there are still here."""
+    if git_text('merge-base', '--is-ancestor', earlier, head).returncode != 0:
+        return False
+    changed = git_text('diff', '--name-only', earlier, head)
+    if changed.returncode != 0:
+        return False
+    return all(path.startswith('tests/') or path.endswith('.md') for path in changed.stdout.split())
+
+
+def read_store(path):
+    """Every commit's stored outcomes: commit -> fault id -> stored record."""
     try:
         stored = json.loads(path.read_text(encoding='utf-8'))
     except (OSError, ValueError):
         return {}
-    if stored.get('head') != head:
-        return {}
-    return {i: (r['fault'], Outcome(**r['outcome'])) for i, r in stored.get('results', {}).items()}
+    if 'head' in stored:  # the form of a single commit, as earlier versions wrote it
+        return {stored['head']: stored.get('results', {})}
+    return stored.get('runs', {})
+
+
+def load_results(path, head):
+    """The outcomes for this commit: fault id -> (the fault as it was tried, outcome). Besides its
+    own, the catches of an earlier commit count when only tests changed since (only_tests_changed):
+    tests added after a run do not make it start again. A survivor is never carried; it is tried
+    again, against the tests added for it."""
+    runs = read_store(path)
+    results = {i: (r['fault'], Outcome(**r['outcome'])) for i, r in runs.get(head, {}).items()}
+    for earlier, stored in runs.items():
+        if earlier == head or not only_tests_changed(earlier, head):
+            continue
+        for i, r in stored.items():
+            outcome = Outcome(**r['outcome'])
+            if i in results or outcome.status != 'caught':
+                continue
+            outcome.commit = outcome.commit or earlier
+            results[i] = (r['fault'], outcome)
+    return results
 
 
 def save_results(path, head, results):
-    data = {'head': head,
-            'results': {i: {'fault': key, 'outcome': vars(outcome)} for i, (key, outcome) in results.items()}}
-    path.write_text(json.dumps(data, indent=1), encoding='utf-8')
+    runs = read_store(path)
+    runs[head] = {i: {'fault': key, 'outcome': vars(outcome)} for i, (key, outcome) in results.items()}
+    path.write_text(json.dumps({'runs': runs}, indent=1), encoding='utf-8')
 
 
 def fault_key(fault):
@@ -514,6 +551,7 @@ def write_report(path, head, faults, results):
     by_process = [f for f in applicable if outcomes[f.id].process not in ('', 'passed')]
     not_run = [f for f in faults if outcomes[f.id].status == 'not run']
     rate = f'{100.0 * len(caught) / len(applicable):.1f} %' if applicable else 'n/a'
+    carried = sorted({outcomes[f.id].commit for f in faults if outcomes[f.id].commit})
     minutes = sum(outcomes[f.id].seconds for f in faults) / 60
     lines = [
         '# Mutation check',
@@ -526,6 +564,13 @@ def write_report(path, head, faults, results):
         f'**Rate: {len(caught)} caught of {len(applicable)} applicable = {rate}.** '
         f'The process-level tests caught {len(by_process)} of them.',
         '',
+    ] + ([
+        'Some catches were seen on an earlier commit (' + ', '.join(f'`{c[:12]}`' for c in carried) +
+        ', marked in the table): from there to this commit only tests and Markdown files changed, so '
+        'each planted program is the same one, and it met the same tests and more. Every fault that '
+        'survived there was tried again on this commit.',
+        '',
+    ] if carried else []) + [
         'Each fault is planted alone, built, and run against the fast suites in this order: host core, '
         'sanitizer + fuzz (only for faults in `core/` and `tools/seal/`), deploy, in-process (not for the '
         'installer script), process-level, and install (installer script only). Before the whole in-process '
@@ -541,6 +586,8 @@ def write_report(path, head, faults, results):
     for fault in faults:
         o = outcomes[fault.id]
         detail = o.catch or o.note
+        if o.commit:
+            detail += f' (on `{o.commit[:12]}`)'
         seconds = f'{o.seconds:.0f} s' if o.status != 'not run' else ''
         lines.append(f'| `{fault.id}` | {fault.room} | {cell(fault.what)} | {o.status} | {cell(detail)} | '
                      f'{o.level} | {cell(o.process or "-")} | {seconds} |')
