@@ -1,7 +1,7 @@
 // The panel for people who do not use a mouse or do not see it: the sliders' names as the
 // platform's accessibility interface reads them, in the current language; the keyboard focus
-// after each way of showing the panel; Tab, Shift+Tab and Alt+F4; and the tray menu opened
-// and used from the keyboard.
+// after each way of showing the panel and after the user turns back to it; Tab, Shift+Tab and
+// Alt+F4; and the tray menu opened and used from the keyboard.
 #include <doctest/doctest.h>
 #include "app/SingleInstance.h"
 #include "config/Configuration.h"
@@ -13,7 +13,9 @@
 #include <oleacc.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -229,6 +231,36 @@ TEST_CASE("accessibility: a panel in front without an adapter gives the keyboard
     f.Sim(L"volumes 40 40");
     SendMessageW(f.Hwnd(), WM_TIMER, kTimerPollVolumes, 0);
     CHECK_MESSAGE(GetFocus() == Control(f, IDC_SLIDER_MIC), "a slider that has the keyboard keeps it");
+}
+
+TEST_CASE("accessibility: a panel that gets its adapter in the background gives a slider the keyboard when activated") {
+    PanelFixture f;
+    REQUIRE(StartHiddenForNow(f));
+    f.Command(ID_TRAY_CONFIGURE);
+    PumpFor(0);
+    REQUIRE(GetActiveWindow() == f.Hwnd());
+
+    // The user turns to another window; the adapter comes meanwhile.
+    const std::unique_ptr<std::remove_pointer_t<HWND>, decltype(&DestroyWindow)> window(
+        CreateWindowExW(0, L"STATIC", L"Another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                        nullptr, GetModuleHandleW(nullptr), nullptr),
+        &DestroyWindow);
+    const HWND other = window.get();
+    REQUIRE(other);
+    SetForegroundWindow(other);
+    SetActiveWindow(other);
+    PumpFor(0);
+    REQUIRE(GetActiveWindow() == other);
+    REQUIRE(f.Arrive(L"arrive; volumes 40 40"));
+    SendMessageW(f.Hwnd(), WM_TIMER, kTimerPollVolumes, 0);
+    CHECK_MESSAGE(GetActiveWindow() == other, "the panel in the background does not take the activation");
+
+    // Back to the panel, as with Alt+Tab or a click on its title.
+    SetForegroundWindow(f.Hwnd());
+    SetActiveWindow(f.Hwnd());
+    PumpFor(0);
+    REQUIRE(GetActiveWindow() == f.Hwnd());
+    CHECK_MESSAGE(GetFocus() == Control(f, IDC_SLIDER_SPEAKER), "the speaker slider takes the keyboard");
 }
 
 TEST_CASE("accessibility: Tab and Shift+Tab move between the two sliders, and Alt+F4 hides the panel") {
