@@ -42,7 +42,10 @@ constexpr SavedValue kSavedValues[] = {
 
 // Replaces an outdated per-user copy with a fresh copy of the installation copy, keeping the
 // saved values that the old copy held (an empty value counts as none). When the old copy
-// cannot be deleted, the copy fails and the old one stays in use as it is.
+// cannot be deleted, the copy fails and the old one stays in use as it is. When it was deleted
+// but no fresh copy can be made (the installation copy is missing or cannot be read), the saved
+// values are still written to the per-user path, in a file of their own without a version, so
+// that a later start, with the installation copy back, refreshes it and carries them on.
 void RefreshUserCopy(const wchar_t* userFolder, const wchar_t* userPath) {
     wchar_t appSection[kTextUnits] = L"";
     ReadIniString(szInstallIniPath, L"Company", L"Company", L"SoftInfo", appSection, kTextUnits);
@@ -53,10 +56,10 @@ void RefreshUserCopy(const wchar_t* userFolder, const wchar_t* userPath) {
 
     DeleteFileW(userPath);
     CreateDirectoryW(userFolder, nullptr);
-    if (!CopyFileW(szInstallIniPath, userPath, TRUE)) return;
+    CopyFileW(szInstallIniPath, userPath, TRUE);  // the saved values are written even when this fails
     // The copy takes the installation file's time, and the profile functions may keep the
     // outdated copy read above for a file of that time: release files carry whole seconds, so two
-    // releases made within one second look alike. Forget it before writing into the fresh copy.
+    // releases made within one second look alike. Forget it before writing into the new file.
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, userPath);
     for (size_t i = 0; i < std::size(kSavedValues); ++i)
         if (saved[i][0])

@@ -123,6 +123,29 @@ TEST_CASE("configuration: a read-only outdated copy stays in use") {
     SetFileAttributesW(tree.UserIni().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+TEST_CASE("configuration: saved values outlive a refresh whose fresh copy cannot be made") {
+    // The installation copy is missing, so its version reads as "0" and the per-user folder takes
+    // its default name; the per-user copy there is of another version, and goes. No fresh copy can
+    // be made, but the volumes must not go with the old one.
+    ProgramTree tree;
+    tree.WriteUserIni("[SoftInfo]\r\nVersion=3.0.1\r\n[Device]\r\niSpkVolume=12\r\niMicVolume=34\r\n", L"SoftInfo");
+    PrepareConfiguration();
+    REQUIRE(std::wstring(szUserIniPath) == tree.UserIni(L"SoftInfo"));
+    // What the file holds, not what the profile functions remember of it.
+    const std::string left = ReadFileBytes(tree.UserIni(L"SoftInfo"));
+    CHECK_MESSAGE(left.find("iSpkVolume=12") != std::string::npos, "the speaker volume is kept");
+    CHECK_MESSAGE(left.find("iMicVolume=34") != std::string::npos, "the microphone volume is kept");
+    CHECK_MESSAGE(left.find("Version=") == std::string::npos, "the file has no version, so a later start refreshes it");
+
+    // A later start, with an installation copy back: the fresh copy carries the volumes on.
+    tree.WriteInstallIni("[SoftInfo]\r\nVersion=3.0.2\r\n[Device]\r\niSpkVolume=80\r\niMicVolume=60\r\n");
+    PrepareConfiguration();
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, tree.UserIni(L"SoftInfo").c_str());
+    CHECK_MESSAGE(Read(tree.UserIni(L"SoftInfo"), L"SoftInfo", L"Version") == L"3.0.2", "the copy was refreshed");
+    CHECK(Read(tree.UserIni(L"SoftInfo"), L"Device", L"iSpkVolume") == L"12");
+    CHECK(Read(tree.UserIni(L"SoftInfo"), L"Device", L"iMicVolume") == L"34");
+}
+
 TEST_CASE("configuration: without an installation copy every name takes its default") {
     ProgramTree tree;
     PrepareConfiguration();
