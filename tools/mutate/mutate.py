@@ -17,6 +17,9 @@ lines; '#' starts a comment line. Fields:
   from   the exact original text, which must occur exactly once in the file
   to     what replaces it (may be empty: the text is dropped)
   what   one line saying what the slip does
+and, optionally,
+  survives  why no test can catch the slip, for one that survives and cannot be pinned; the
+            report prints it under the survivors
 Values are taken after "field:" with the blanks around them removed, so a text that begins or
 ends with a blank cannot be written: choose a text that does not.
 """
@@ -37,6 +40,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 FAULT_DIR = ROOT / 'tests' / 'mutations'
 FIELDS = ('id', 'room', 'file', 'from', 'to', 'what')
+OPTIONAL_FIELDS = ('survives',)
 
 # The suites in the order they run; the first that fails is the fault's first catch.
 # name: (build dir, ctest entries, level, time limit in seconds); None takes every entry of the
@@ -94,6 +98,7 @@ class Fault:
     replacement: str
     what: str
     source: str  # where it is written, for messages
+    survives: str = ''  # why it cannot be caught, when it is known to survive
 
 
 @dataclass
@@ -125,11 +130,11 @@ def read_faults(folder=FAULT_DIR):
                         problems.append(f'{where}: lacks {", ".join(missing)}')
                     else:
                         faults.append(Fault(block['id'], block['room'], block['file'], block['from'], block['to'],
-                                            block['what'], where))
+                                            block['what'], where, block.get('survives', '')))
                     block = {}
                 continue
             name, colon, value = line.partition(':')
-            if not colon or name.strip() not in FIELDS:
+            if not colon or name.strip() not in FIELDS + OPTIONAL_FIELDS:
                 problems.append(f'{path.name}:{number}: not a "field: value" line')
                 continue
             if not block:
@@ -593,6 +598,15 @@ def write_report(path, head, faults, results):
                      f'{o.level} | {cell(o.process or "-")} | {seconds} |')
     survivors = [f for f in applicable if outcomes[f.id].status == 'survived']
     others = [f for f in faults if outcomes[f.id].status not in ('caught', 'survived', 'not run')]
+    if survivors:
+        lines += ['', '## Survivors', '']
+        for fault in survivors:
+            lines.append(f'- `{fault.id}`: ' + (fault.survives or '**not explained**: pin it with a test that fails on '
+                                                 'it, or say in the fault\'s `survives:` why none can.'))
+    stale = [f for f in applicable if f.survives and outcomes[f.id].status == 'caught']
+    if stale:
+        lines += ['', 'Caught although their `survives:` says no test can: ' +
+                  ', '.join(f'`{f.id}`' for f in stale) + '. Drop the explanation.']
     lines += ['', f'Survived: {len(survivors)}' + (': ' + ', '.join(f'`{f.id}`' for f in survivors) if survivors
                                                   else '') + '.',
               f'Not counted: {len(others)}' + (': ' + ', '.join(f'`{f.id}` ({outcomes[f.id].status})'
