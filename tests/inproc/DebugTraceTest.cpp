@@ -95,7 +95,7 @@ TEST_CASE("trace: a line fits up to one unit less than its buffer, and is cut fr
 }
 
 TEST_CASE("trace: the switch is on only for a nonzero four-byte value") {
-    const DWORD one = 1, zero = 0;
+    const DWORD one = 1, zero = 0, two = 2, all = 0xFFFFFFFF;
     const unsigned char eight[8] = {1, 0, 0, 0, 0, 0, 0, 0};
     struct Case {
         const char* name;
@@ -106,6 +106,8 @@ TEST_CASE("trace: the switch is on only for a nonzero four-byte value") {
     };
     const Case cases[] = {
         {"one", REG_DWORD, &one, 4, true},
+        {"two", REG_DWORD, &two, 4, true},
+        {"0xFFFFFFFF", REG_DWORD, &all, 4, true},
         {"zero", REG_DWORD, &zero, 4, false},
         {"missing", REG_DWORD, nullptr, 0, false},
         {"longer than four bytes", REG_BINARY, eight, 8, false},
