@@ -1,5 +1,6 @@
 // The real program used from the keyboard: shown by the tray menu's Show panel, the speaker
-// slider has the keyboard, and a key on it changes the adapter's volume once and saves it.
+// slider has the keyboard, and a key on it changes the adapter's volume once and saves it. And
+// brought in front of another program's window by a double click on its tray icon.
 #include <doctest/doctest.h>
 #include "tests/process/Deployment.h"
 #include "tests/support/DebuggerLine.h"
@@ -62,6 +63,37 @@ TEST_CASE("keyboard: Show panel gives the speaker slider the keyboard, and a key
     wchar_t saved[16] = L"";
     GetPrivateProfileStringW(L"Device", L"iSpkVolume", L"", saved, 16, tree.UserIni().c_str());
     CHECK(std::wstring(saved) == std::to_wstring(before + 1));
+
+    PostMessageW(panel, WM_QUIT, 0, 0);
+    CHECK(child->WaitForExit(kTimeout));
+}
+
+TEST_CASE("front: a double click on the tray icon brings the hidden panel in front of another program's window" *
+          doctest::test_suite("foreground")) {
+    Deployment tree;
+    REQUIRE(tree.Ok());
+    auto child = tree.Start();
+    REQUIRE(child);
+    const HWND panel = FindPanel(child->ProcessId(), kTimeout);
+    REQUIRE_MESSAGE(panel, child->Transcript());
+    const DWORD start = GetTickCount();
+    while (IsWindowVisible(panel) && GetTickCount() - start < kTimeout) Sleep(50);
+    REQUIRE_MESSAGE(!IsWindowVisible(panel), "the panel hides itself after the start");
+
+    // Another program's window in front: this process's.
+    const HWND other = CreateWindowExW(0, L"STATIC", L"Another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                       100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    REQUIRE(other);
+    SetForegroundWindow(other);
+    REQUIRE(GetForegroundWindow() == other);
+
+    // What the shell sends the icon's owner for a double click.
+    PostMessageW(panel, 2027 /* WM_TRAYICON_NOTIFY */, 153 /* IDR_TRAYMENU */, WM_LBUTTONDBLCLK);
+    const DWORD clicked = GetTickCount();
+    while (GetForegroundWindow() != panel && GetTickCount() - clicked < kTimeout) Sleep(50);
+    CHECK(IsWindowVisible(panel));
+    CHECK_MESSAGE(GetForegroundWindow() == panel, "the panel is in front");
+    DestroyWindow(other);
 
     PostMessageW(panel, WM_QUIT, 0, 0);
     CHECK(child->WaitForExit(kTimeout));
