@@ -438,6 +438,23 @@ TEST_CASE("volumes: the mouse wheel moves a slider a step a notch, forward loude
     CHECK_MESSAGE(f.Journal().empty(), "a notch below the start changes nothing and sends nothing");
 }
 
+TEST_CASE("volumes: the mouse wheel on the slider of a volume the adapter lacks moves nothing and sends nothing") {
+    PanelFixture f;
+    REQUIRE(StartWithAdapter(f, L"40 -1"));
+    const HWND mic = Slider(f, IDC_SLIDER_MIC);
+    REQUIRE_FALSE(IsWindowEnabled(mic));
+    const int before = Pos(f, IDC_SLIDER_MIC);
+    const std::wstring saved = SavedText(L"iMicVolume");
+    f.ClearJournal();
+    for (int delta : {WHEEL_DELTA, -WHEEL_DELTA}) {
+        CAPTURE(delta);
+        Wheel(mic, delta);
+        CHECK_MESSAGE(Pos(f, IDC_SLIDER_MIC) == before, "a disabled slider stays where it is");
+        CHECK_MESSAGE(f.Journal().empty(), "nothing is sent to the adapter");
+        CHECK_MESSAGE(SavedText(L"iMicVolume") == saved, "nothing is saved");
+    }
+}
+
 TEST_CASE("volumes: a poll that changes nothing repaints nothing") {
     PanelFixture f;
     REQUIRE(StartWithAdapter(f, L"40 -1"));
