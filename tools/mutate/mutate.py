@@ -270,6 +270,12 @@ class Lane:
 
 def first_failure(text):
     """The test case (doctest), test (unittest, the install script) or report that failed first."""
+    # doctest prints a block between lines of '=' for every test case that reported anything; a
+    # MESSAGE alone makes one too, so the failing case is the first block with an error in it.
+    for block in re.split(r'^={20,}$', text, flags=re.M):
+        case = re.search(r'^TEST CASE:\s+(.*\S)', block, re.M)
+        if case and re.search(r'ERROR|FAILED|THREW|CRASHED', block):
+            return case.group(1)[:160]
     for pattern in (r'^TEST CASE:\s+(.*\S)', r'^(?:FAIL|ERROR): (.*\S)', r'^==\d+== ?ERROR: (.*\S)',
                     r'(runtime error: .*\S)', r'^SUMMARY: (.*\S)', r'(timed out after .*)'):
         match = re.search(pattern, text, re.M)
@@ -540,6 +546,43 @@ def save_results(path, head, results):
     path.write_text(json.dumps({'runs': runs}, indent=1), encoding='utf-8')
 
 
+def relabel(base, fault_id, label):
+    """`label` ("entry: first failure") named again from the entry's kept log, when it is there."""
+    entry, colon, detail = label.partition(': ')
+    if not colon:
+        return label
+    log = base / 'logs' / f'{fault_id}.{entry.replace(" (targeted)", "-targeted")}.log'
+    try:
+        text = log.read_text(errors='replace')
+    except OSError:
+        return label
+    found = first_failure(text)
+    if not found or detail.startswith('timeout: '):
+        return label
+    return f'{entry}: {found}'
+
+
+def relabel_last_run(base, store, faults, report):
+    """Names each catch of the newest stored run of an ancestor of HEAD again from its kept log,
+    and writes the report for that run's commit."""
+    runs = read_store(store)
+    order = git_text('rev-list', 'HEAD').stdout.split()
+    last = next((commit for commit in order if commit in runs), None)
+    if not last:
+        print('mutate: no stored run of this commit or an earlier one', file=sys.stderr)
+        return 1
+    results = {i: (r['fault'], Outcome(**r['outcome'])) for i, r in runs[last].items()}
+    for fault_id, (_, outcome) in results.items():
+        if outcome.status == 'caught':
+            outcome.catch = relabel(base, fault_id, outcome.catch)
+        if outcome.process not in ('', 'passed'):
+            outcome.process = relabel(base, fault_id, outcome.process)
+    save_results(store, last, results)
+    write_report(report, last, faults, results)
+    log(f'wrote {report} for {last[:12]}, its catches named again from the kept logs')
+    return 0
+
+
 def fault_key(fault):
     return [fault.file, fault.original, fault.replacement]
 
@@ -625,6 +668,9 @@ def main(argv):
     parser.add_argument('--lanes', type=int, default=2, metavar='N',
                         help='how many faults are tried at once, each in a scratch clone of its own (default 2)')
     parser.add_argument('--report', default=str(ROOT / 'MUTATION.md'), help='where to write the report')
+    parser.add_argument('--relabel', action='store_true',
+                        help="name each catch of the last run again from the kept logs (after a change to how "
+                             "the first failure is found) and rewrite the report for that run's commit")
     args = parser.parse_args(argv)
 
     faults, problems = read_faults()
@@ -661,6 +707,8 @@ def main(argv):
     if [line for line in dirty if line.strip() and 'tests/mutations/' not in line]:
         log('note: the scratch clones take the committed HEAD; uncommitted changes are not in them')
     store = base / 'results.json'
+    if args.relabel:
+        return relabel_last_run(base, store, everything, Path(args.report))
     results = load_results(store, head)
     if args.resume:
         faults = [f for f in faults if f.id not in results or results[f.id][0] != fault_key(f)]
